@@ -75,6 +75,20 @@ std::optional<std::string> range_validator(const TransportResponse& response) {
   return std::nullopt;
 }
 
+bool names_another_entity(const TransportResponse& response, std::string_view validator) {
+  if (validator.starts_with('"')) {
+    const auto etag = response.header("etag");
+    if (!etag) return false;
+    const auto value = trim(*etag);
+    // A weak ETag is no statement about the bytes.
+    return value.size() >= 2 && value.front() == '"' && value.back() == '"' && value != validator;
+  }
+  const auto modified = response.header("last-modified");
+  if (!modified) return false;
+  const auto value = trim(*modified);
+  return !value.empty() && value != validator;
+}
+
 std::expected<void, std::string> check(const TransferRequest& request, std::optional<std::uint64_t> announced,
                                        std::uint64_t received, std::uint64_t file_size,
                                        std::optional<ContentHasher> hasher) {

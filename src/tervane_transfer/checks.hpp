@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -54,6 +55,11 @@ std::optional<ContentRange> content_range(const TransportResponse& response);
 
 // A strong ETag (quotes kept), else a non-empty Last-Modified.
 std::optional<std::string> range_validator(const TransportResponse& response);
+
+// Whether a partial answer names another file than `validator` (from `range_validator`) stands
+// for: a different strong ETag for an ETag, a different Last-Modified for a date. A server that
+// ignores If-Range answers a changed file with its new validator, not with the whole file.
+bool names_another_entity(const TransportResponse& response, std::string_view validator);
 
 // In this order: the announced length against the bytes received, the expected size against the
 // file's size, then the digest. Gives the failure text.

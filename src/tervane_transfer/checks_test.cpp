@@ -45,6 +45,25 @@ TEST(RangeValidator, prefers_a_strong_etag_then_last_modified) {
   EXPECT_EQ(range_validator(with({{"etag", "\""}})), std::nullopt);
 }
 
+TEST(NamesAnotherEntity, compares_only_a_validator_of_the_same_kind) {
+  struct Case {
+    HeaderList headers;
+    std::string validator;
+    bool other;
+  };
+  const std::vector<Case> cases = {
+      {{{"etag", "\"v2\""}}, "\"v1\"", true},
+      {{{"etag", " \"v1\" "}}, "\"v1\"", false},
+      {{{"etag", "W/\"v2\""}}, "\"v1\"", false},
+      {{{"last-modified", "Tue"}}, "\"v1\"", false},
+      {{}, "\"v1\"", false},
+      {{{"last-modified", "Tue"}, {"etag", "\"v1\""}}, "Mon", true},
+      {{{"last-modified", "Mon"}, {"etag", "\"v2\""}}, "Mon", false},
+      {{{"last-modified", ""}}, "Mon", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names_another_entity(with(c.headers), c.validator), c.other) << c.validator;
+}
+
 TEST(Check, compares_length_then_size_then_digest) {
   auto request =
       *TransferRequest::create("a", {"http://x"}, "out")->expect_sha1("A9993E364706816ABA3E25717850C26C9CD0D89D");

@@ -83,6 +83,16 @@ bool partial_answer_is_whole_file(const TransportResponse& response) {
   return last && *last + 1 == *range->total;
 }
 
+// A resumed answer must run to the end of the file its range names: a shorter slice (a server
+// that caps the ranges it serves) or the rest of a file that has since changed its length would
+// be published as the whole file.
+bool reaches_its_total(const TransportResponse& response, std::uint64_t offset, const ContentRange& range) {
+  if (!range.total) return true;
+  if (response.content_length && saturating_add(offset, *response.content_length) != *range.total) return false;
+  const auto last = last_byte(response);
+  return !last || saturating_add(*last, 1) == *range.total;
+}
+
 }  // namespace
 
 std::string wrong_range_message(std::uint64_t start, const TransportResponse& response) {
@@ -164,9 +174,15 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   const bool continues = status == 206 && !kept.empty();
   if (continues) {
     const auto range = content_range(response);
-    if (!range || range->start != offset || (kept.total && range->total && *kept.total != *range->total)) {
+    if (!range || range->start != offset || (kept.total && range->total && *kept.total != *range->total) ||
+        !reaches_its_total(response, offset, *range)) {
       context.note.reset();
       return std::unexpected(AttemptFailure::failed(wrong_range_message(offset, response), true));
+    }
+    if (validator && names_another_entity(response, *validator)) {
+      // The rest of another file: joined to the kept bytes it would make a file nobody served.
+      context.note.reset();
+      return std::unexpected(AttemptFailure::failed("the file changed on the server since its part was written", true));
     }
   } else {
     if (status == 206 && !partial_answer_is_whole_file(response)) {
@@ -275,6 +291,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     reported = present;
   };
   std::optional<AttemptFailure> failure;
+  bool oversized = false;
   for (;;) {
     auto item =
         detail::await_chunk(body, *signal, [&] { return context.token.is_cancelled() || context.token.is_paused(); });
@@ -302,6 +319,12 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
       unflushed = present;
     }
     if (progress.due(total && present == *total)) report(present);
+    // Past the expected size the file is wrong whatever follows, and a body without end would
+    // fill the disk.
+    if (request.expected_size && present > *request.expected_size) {
+      oversized = true;
+      break;
+    }
 
     if (switch_allowed && std::chrono::steady_clock::now() - switch_clock >= period) {
       switch_clock = std::chrono::steady_clock::now();
@@ -334,13 +357,17 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   }
   body = Body();
 
+  const std::uint64_t size = saturating_add(offset, received);
+  if (oversized) {
+    context.note.reset();
+    return std::unexpected(AttemptFailure::failed(check(request, std::nullopt, received, size, {}).error(), true));
+  }
   if (announced && received < *announced) {
     // The note stays, so the next attempt asks only for the rest.
     keep_part();
     return std::unexpected(
         AttemptFailure::failed(fmt::format("response ended after {} of {} bytes", received, *announced), true));
   }
-  const std::uint64_t size = saturating_add(offset, received);
   if (auto checked = check(request, announced, received, size, std::move(hasher)); !checked) {
     // Wrong bytes on disk: the next attempt starts the file afresh.
     context.note.reset();

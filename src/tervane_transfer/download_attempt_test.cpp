@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -127,10 +128,22 @@ TEST_F(Attempt, wrong_answers_to_a_resume_drop_the_note) {
     Fault fault;
     std::string message;
   };
+  const auto slice = [&](std::string range, std::string etag, std::string sent) {
+    return Fault::respond(HttpResponse{206, {{"Content-Range", std::move(range)}, {"ETag", std::move(etag)}}, sent});
+  };
   const Case cases[] = {
       {Fault::status(416), "HTTP status 416"},
       {Fault::content_range("bytes 0-99/2000"), "asked for bytes from 1000, received Some(\"bytes 0-99/2000\")"},
       {Fault::no_content_range(), "asked for bytes from 1000, received None"},
+      // A server that caps its ranges: the file would be published without its last 500 bytes.
+      {slice("bytes 1000-1499/2000", "\"v1\"", body.substr(1000, 500)),
+       "asked for bytes from 1000, received Some(\"bytes 1000-1499/2000\")"},
+      // The file has grown since: its first bytes and the old file's kept ones would be joined.
+      {Fault::content_range("bytes 1000-1999/3000"),
+       "asked for bytes from 1000, received Some(\"bytes 1000-1999/3000\")"},
+      // A server that ignores If-Range serves the rest of its new file.
+      {slice("bytes 1000-1999/2000", "\"v2\"", pattern(2000, 3).substr(1000)),
+       "the file changed on the server since its part was written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -194,6 +207,46 @@ TEST_F(Attempt, too_many_bytes_fail_the_size_check_and_drop_the_total) {
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().received, 1000u);
   EXPECT_EQ(seen.back().total, std::nullopt);
+}
+
+// A body that does not end (or one far longer than the file) is cut off once it passes the
+// expected size, instead of being written to the disk until the end.
+TEST_F(Attempt, a_body_past_the_expected_size_is_cut_off_there) {
+  struct Endless final : Transport {
+    struct Source final : BodySource {
+      explicit Source(std::shared_ptr<std::atomic<std::size_t>> polls) : polls(std::move(polls)) {}
+      BodyPoll poll() override {
+        BodyPoll next;
+        // Bounded only so that a download that reads on ends the test instead of hanging it.
+        if (++*polls > 1024) {
+          next.state = BodyPoll::State::End;
+          return next;
+        }
+        next.state = BodyPoll::State::Chunk;
+        next.chunk.assign(64 * kib, 'x');
+        return next;
+      }
+      void set_waker(std::function<void()>) override {}
+      std::shared_ptr<std::atomic<std::size_t>> polls;
+    };
+    PendingResponse start(HttpRequest) const override {
+      TransportResponse response;
+      response.body = Body(std::make_unique<Source>(polls));
+      return PendingResponse::ready(std::move(response));
+    }
+    std::shared_ptr<std::atomic<std::size_t>> polls = std::make_shared<std::atomic<std::size_t>>(0);
+  };
+  const auto endless = std::make_shared<Endless>();
+  transport_ = endless;
+  remake(EngineOptions{.partials = partials_});
+  auto req = request();
+  req.expected_size = 100 * kib;
+  const auto result = attempt(req);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), AttemptFailure::failed("file size was 131072, expected 102400", true));
+  EXPECT_EQ(*endless->polls, 2u);
+  EXPECT_FALSE(note_);
+  EXPECT_FALSE(fs::exists(destination_));
 }
 
 TEST_F(Attempt, a_source_from_a_document_never_reads_the_local_disk) {

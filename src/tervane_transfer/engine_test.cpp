@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tervane_testkit/file_contents.hpp"
@@ -674,6 +675,42 @@ TEST_F(Resume, a_file_that_changes_during_a_ranged_download_is_fetched_again_who
   const auto second = std::find_if(requests.begin() + 1, requests.end(),
                                    [](const tervane_testkit::HttpRequest& q) { return !q.header("range"); });
   ASSERT_NE(second, requests.end());
+  EXPECT_FALSE(has_note(r));
+}
+
+TEST_F(Resume, a_file_that_changes_under_a_source_ignoring_if_range_is_not_mixed) {
+  // As above, but the source serves the new file's ranges whatever If-Range says: the answers
+  // to the range requests are 206 under the new validator.
+  const auto old_body = pattern(384 * kib);
+  const auto new_body = std::string(384 * kib, 'n');
+  HttpServer server;
+  server.route("GET", "/f", [&](const tervane_testkit::HttpRequest& request) {
+    const auto range = request.header("range");
+    if (!range) {
+      HttpResponse whole = HttpResponse::ok(request.number == 1 ? old_body : new_body);
+      whole.headers.push_back({"Accept-Ranges", "bytes"});
+      whole.headers.push_back({"ETag", request.number == 1 ? "\"old\"" : "\"new\""});
+      return whole;
+    }
+    // "bytes=first-" or "bytes=first-last".
+    const auto dash = range->find('-');
+    const std::uint64_t first = std::stoull(range->substr(6, dash - 6));
+    const std::uint64_t last = dash + 1 < range->size() ? std::stoull(range->substr(dash + 1)) : new_body.size() - 1;
+    return HttpResponse{
+        206,
+        {{"Content-Range", fmt::format("bytes {}-{}/{}", first, last, new_body.size())}, {"ETag", "\"new\""}},
+        new_body.substr(first, last - first + 1)};
+  });
+  server.inject("/f", When::nth({1}), Fault::hold_after(64 * kib, gate_));
+  auto r = request({server.url("/f")});
+  auto transfer = start(r, {});
+  // The held first answer goes on once a range request is out, so that both files are written.
+  ASSERT_TRUE(eventually([&] { return server.requests("/f") >= 2; }));
+  gate_.open();
+  auto outcome = transfer.get();
+  ASSERT_TRUE(outcome) << outcome.error().message();
+  EXPECT_TRUE(file_contents(r.destination) == new_body) << "the two files were joined";
+  EXPECT_EQ(*outcome, (TransferOutcome{TransferOutcome::Downloaded{server.url("/f"), 2, 384 * kib}}));
   EXPECT_FALSE(has_note(r));
 }
 

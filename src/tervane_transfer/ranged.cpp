@@ -242,6 +242,11 @@ class ConnectionTask {
           if (!range || range->start != start || (range->total && *range->total != shared_->length)) {
             return std::unexpected(AttemptFailure::failed(wrong_range_message(start, response), true));
           }
+          if (shared_->validator && names_another_entity(response, *shared_->validator)) {
+            // A source that ignores If-Range serves the new file's bytes as readily as a 200.
+            shared_->changed = true;
+            return std::unexpected(AttemptFailure::failed(std::string(changed_message), true));
+          }
         } else {
           return std::unexpected(AttemptFailure::failed(wrong_range_message(start, response), true));
         }
