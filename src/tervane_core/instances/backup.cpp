@@ -107,7 +107,10 @@ std::expected<std::uint64_t, BackupError> write(const fs::path& game, const Back
   auto written = [&]() -> std::expected<void, BackupError> {
     auto zip = tervane_archive::zip::Writer::create(temporary, {.force_zip64 = true});
     if (!zip) return std::unexpected(from_zip(zip.error()));
-    auto text = tervane_json::write_pretty(meta);
+    // A restore drops the Java path; one that is not UTF-8 must not fail the whole backup.
+    BackupMeta manifest = meta;
+    manifest.settings = with_text_paths(std::move(manifest.settings));
+    auto text = tervane_json::write_pretty(manifest);
     if (!text) return std::unexpected(BackupError::archive(text.error().message()));
     if (auto added = zip->add_bytes(manifest_name, std::move(*text)); !added)
       return std::unexpected(from_zip(added.error()));

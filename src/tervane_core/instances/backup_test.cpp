@@ -269,6 +269,20 @@ TEST_F(Backups, RoundTripsIntoANewGame) {
   EXPECT_TRUE(!fs::exists(layout.operations()) || fs::is_empty(layout.operations()));
 }
 
+// A Java picked under a folder whose name is not UTF-8 is stored as its own bytes; the manifest
+// is JSON text, and such a game could never be backed up. A restore drops the path anyway.
+TEST_F(Backups, AJavaPathThatIsNotUtf8DoesNotStopTheBackup) {
+  BackupMeta given = meta();
+  given.settings.java_path = fs::path("/opt/j\xE9va/bin/java");
+  auto written = write(game_, given, file_, token_);
+  ASSERT_TRUE(written) << written.error().message();
+  auto read = read_meta(file_);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read->name, "My Pack");
+  EXPECT_EQ(read->settings.max_memory_mb, 4096u);
+  EXPECT_TRUE(read->settings.java_path);
+}
+
 // A backup may come from someone else: what would run a program at the next launch stays out.
 TEST(BackupSettings, CommandsAndPathsThatRunCodeAreDropped) {
   InstanceSettings given;

@@ -145,7 +145,10 @@ std::expected<Deletion, IoError> Deletion::begin(const storage::Layout& layout, 
   if (!fs::create_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::file_exists);
   if (ec) return std::unexpected(IoError::at(folder, ec));
 
-  const DeletionJournal journal{deletion_journal_schema, record, started};
+  DeletionJournal journal{deletion_journal_schema, record, started};
+  // Recovery reads only the id and the creation time back; a Java path that is not UTF-8 would
+  // otherwise fail the journal, and with it every deletion of the game.
+  journal.record.settings = with_text_paths(std::move(journal.record.settings));
   auto text = tervane_json::write_pretty(journal);
   if (!text) {
     tervane_io::quiet::remove_all(folder);

@@ -233,5 +233,31 @@ TEST_F(DeletionTest, RecoverySettlesEachStateOnDisk) {
                                             "delete-nojournal-20", "delete-shape-20", "delete-unsafe-20"}));
 }
 
+// A Java picked under a folder whose name is not UTF-8 is stored as its own bytes; the journal
+// is JSON text, and such a game could never be deleted.
+TEST_F(DeletionTest, AGameWhoseJavaPathIsNotUtf8IsDeletedAndRecovered) {
+  InstanceSettings settings;
+  settings.java_path = fs::path("/opt/j\xE9va/bin/java");
+  ASSERT_TRUE(store_.create_as("g", {.name = "g", .game_version = "1"}, settings, false, 3));
+  write("profiles/g/game/options.txt", "x");
+  {
+    auto stopped = Deletion::begin(store_.layout(), *store_.get("g"), 1);
+    ASSERT_TRUE(stopped) << stopped.error().message();
+    ASSERT_TRUE(stopped->quarantine());
+  }
+  const auto notes = deletion::recover(store_);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, Kind::DeleteRolledBack);
+  EXPECT_TRUE(fs::exists(root() / "profiles/g/game/options.txt"));
+
+  auto deletion = Deletion::begin(store_.layout(), *store_.get("g"), 2);
+  ASSERT_TRUE(deletion) << deletion.error().message();
+  ASSERT_TRUE(deletion->quarantine());
+  ASSERT_TRUE(store_.remove("g"));
+  ASSERT_TRUE(std::move(*deletion).finish());
+  EXPECT_FALSE(fs::exists(root() / "profiles/g"));
+  EXPECT_TRUE(fs::is_empty(ops()));
+}
+
 }  // namespace
 }  // namespace tervane_core::instances

@@ -4,6 +4,7 @@
 
 #include "tervane_core/instances/store_error.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_text/utf8.hpp"
 
 namespace tervane_core::instances {
 
@@ -78,6 +79,13 @@ std::expected<void, StoreError> InstanceSettings::validate_memory(std::optional<
   const auto min = min_memory_mb ? min_memory_mb : default_min_mb;
   if (!memory_pair_valid(min, max)) return std::unexpected(StoreError::memory_out_of_range());
   return {};
+}
+
+InstanceSettings with_text_paths(InstanceSettings settings) {
+  if (auto& java = settings.java_path; java && !tervane_text::is_valid_utf8(java->native())) {
+    java = std::filesystem::path(tervane_text::lossy_utf8(java->native()));
+  }
+  return settings;
 }
 
 std::expected<void, StoreError> check_version_names(std::string_view game_version,

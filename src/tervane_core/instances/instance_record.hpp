@@ -107,6 +107,11 @@ tervane_json::Record<InstanceRecord> json_record(tervane_json::Tag<InstanceRecor
 tervane_json::Record<Collection> json_record(tervane_json::Tag<Collection>);
 tervane_json::Record<Index> json_record(tervane_json::Tag<Index>);
 
+// The settings as JSON text can hold them: a Java path that is not UTF-8 (the store keeps such
+// a path as its own bytes) in its lossy form. For documents that never hand the path back to a
+// launch: a deletion journal, a backup's manifest.
+InstanceSettings with_text_paths(InstanceSettings settings);
+
 // The pair rule without defaults: each set value in range, the minimum not above the maximum.
 bool memory_pair_valid(std::optional<std::uint32_t> min_mb, std::optional<std::uint32_t> max_mb) noexcept;
 
