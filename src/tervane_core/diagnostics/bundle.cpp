@@ -263,6 +263,9 @@ void Redactor::hide_path(const fs::path& path, std::string_view placeholder) {
 
 std::string Redactor::apply(std::string_view text) const {
   std::string out(text);
+  // Credentials first: a name replaced inside a credential's key ("ken" of "accessToken") or
+  // inside its characters would leave the rest of it unrecognised, and in the clear.
+  mask_tokens(out);
   for (const auto& [hidden, placeholder, any_case] : pairs_) {
     const auto find = [&](std::size_t from) {
       return any_case ? find_in_any_case(out, hidden, from) : out.find(hidden, from);
@@ -277,7 +280,6 @@ std::string Redactor::apply(std::string_view text) const {
     next.append(out, from);
     out = std::move(next);
   }
-  mask_tokens(out);
   return out;
 }
 

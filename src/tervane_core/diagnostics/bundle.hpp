@@ -51,7 +51,8 @@ class Redactor {
   // The path as text (invalid UTF-8 replaced), with backslashes as slashes, and with slashes as
   // two backslashes (a path inside escaped text such as JSON).
   void hide_path(const std::filesystem::path& path, std::string_view placeholder);
-  // Every pair in order, each over the result of the one before.
+  // Access tokens and the Xbox and client ids masked, then every pair in order, each over the
+  // result of the one before.
   std::string apply(std::string_view text) const;
 
   const std::vector<HiddenText>& pairs() const noexcept { return pairs_; }

@@ -141,6 +141,31 @@ TEST(Redactor, TokensAreMaskedWholeUpToTheirDelimiter) {
   EXPECT_EQ(redactor.apply("--accessToken <token> --version"), "--accessToken <token> --version");
 }
 
+TEST(Redactor, APlayerNameInsideACredentialOrItsKeyLeavesNothingInTheClear) {
+  // Names are the player's choice: one may be part of the word that marks a credential, or turn
+  // up inside a token's characters; neither may keep the credential from being masked.
+  struct Case {
+    std::string name;
+    std::string line;
+    std::string secret;
+  };
+  const std::vector<Case> cases = {
+      {"Tok", "--username Tok --accessToken 0123456789abcdef0123 --version 1.20.1", "0123456789abcdef"},
+      {"fresh", R"({"refresh_token":"M.C507_BAY.0.U.-CqS9!bN4Ycc*Zt0mUu5b$WIn"})", "CqS9!bN4Ycc"},
+      {"Bear", "Authorization: Bearer EwA4A+l3BAAUWm1xSeJRIJK6txKjBez4ZF/tv6UAAU8jkr", "EwA4A+l3BAAUWm1x"},
+      {"Session", "(Session ID is token:a6c7e1e5c3a64b1b8e4b4f0f7c9a5d2e:0123)", "a6c7e1e5c3a64b1b"},
+      {"xu", "--xuid 2535416123456789 --userType msa", "2535416123456789"},
+      {"Jo", "signed in with eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJKoHnJoDoeQ3Jvd24ifQ.c2lnbmF0dXJlSm9l", "eyJzdWIiOiJKoHn"},
+  };
+  for (const Case& c : cases) {
+    settings::LauncherSettings settings;
+    settings.accounts = {account(c.name)};
+    const std::string out = export_redactor(settings, "/data", home_at("/home/alex")).apply(c.line);
+    EXPECT_EQ(out.find(c.secret), std::string::npos) << c.name << ": " << out;
+    EXPECT_EQ(out.find(c.name), std::string::npos) << c.name << ": " << out;
+  }
+}
+
 TEST(Redactor, EscapedPathsInJsonAreHidden) {
   Redactor r;
   r.hide_path("/data/root", "<launcher>");
