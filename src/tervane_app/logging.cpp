@@ -1,7 +1,6 @@
 #include "tervane_app/logging.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
+#include <sys/stat.h>
 
 #include "tervane_core/storage/layout.hpp"
 
@@ -18,32 +18,22 @@ namespace {
 
 std::string_view level_name(Level level) {
   switch (level) {
-    case Level::Trace:
-      return "TRACE";
-    case Level::Debug:
-      return "DEBUG";
-    case Level::Info:
-      return "INFO";
-    case Level::Warn:
-      return "WARN";
-    case Level::Error:
-      return "ERROR";
+    case Level::Trace: return "TRACE";
+    case Level::Debug: return "DEBUG";
+    case Level::Info: return "INFO";
+    case Level::Warn: return "WARN";
+    case Level::Error: return "ERROR";
   }
   return "ERROR";
 }
 
 Level level_of(spdlog::level::level_enum level) {
   switch (level) {
-    case spdlog::level::trace:
-      return Level::Trace;
-    case spdlog::level::debug:
-      return Level::Debug;
-    case spdlog::level::info:
-      return Level::Info;
-    case spdlog::level::warn:
-      return Level::Warn;
-    default:
-      return Level::Error;
+    case spdlog::level::trace: return Level::Trace;
+    case spdlog::level::debug: return Level::Debug;
+    case spdlog::level::info: return Level::Info;
+    case spdlog::level::warn: return Level::Warn;
+    default: return Level::Error;
   }
 }
 
@@ -80,8 +70,7 @@ bool accepted(Level level, std::string_view target) {
 std::string format_line(std::chrono::system_clock::time_point when, Level level, std::string_view target,
                         std::string_view message) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
   std::tm local{};
   ::localtime_r(&seconds, &local);
   char stamp[32];
@@ -115,11 +104,17 @@ void FileLog::write(Level level, std::string_view target, std::string_view messa
 void FileLog::append(const std::string& line) {
   std::lock_guard lock(mutex_);
   if (file_ >= 0 && written_ >= rotation_limit) {
+    // Another process on the folder (a refused second start) may have rotated the file already:
+    // renaming its fresh file then would delete this one's whole generation.
+    struct stat open_file {};
+    struct stat named {};
+    const bool still_ours = ::fstat(file_, &open_file) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+                            open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
     ::close(file_);
     file_ = -1;
     written_ = 0;
     std::error_code ignored;
-    std::filesystem::rename(path_, previous_, ignored);
+    if (still_ours) std::filesystem::rename(path_, previous_, ignored);
   }
   if (file_ < 0) {
     std::error_code ignored;

@@ -1,16 +1,16 @@
 #include "tervane_app/logging.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -41,9 +41,12 @@ struct CaughtOutput {
   std::string text() const { return read_file(dir.path() / "stderr"); }
 };
 
-std::string fmt_line(char name, int i) { return std::string(1, name) + " " + std::to_string(i) + " " + std::string(32, '.'); }
+std::string fmt_line(char name, int i) {
+  return std::string(1, name) + " " + std::to_string(i) + " " + std::string(32, '.');
+}
 
-const std::regex line_shape(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [+-]\d\d:\d\d (ERROR|WARN |INFO |DEBUG|TRACE) [^:]+: .*)");
+const std::regex line_shape(
+    R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} [+-]\d\d:\d\d (ERROR|WARN |INFO |DEBUG|TRACE) [^:]+: .*)");
 
 TEST(FileLog, AcceptsOwnTargetsFromInfoAndOthersFromWarn) {
   struct Case {
@@ -104,6 +107,33 @@ TEST(FileLog, CreatesItsFolderAndRotatesAfterTheLimit) {
   EXPECT_TRUE(fresh[0].ends_with("WARN  tervanex: after rotation"));
   // Standard error had every accepted line.
   EXPECT_EQ(lines_of(err.text()).size(), 3u);
+}
+
+TEST(FileLog, ASecondStartThatRotatedTheFileLeavesTheFirstOnesLinesInPlace) {
+  tervane_testkit::TempDir dir;
+  CaughtOutput err;
+  const fs::path log = dir.path() / "logs" / "launcher.log";
+  const fs::path earlier = dir.path() / "logs" / "launcher.1.log";
+  dir.write("logs/launcher.log", "");
+  fs::resize_file(log, 1'048'580);
+  // The running launcher's file is over the limit; it rotates only at its next record.
+  FileLog running(log, earlier, err.fd);
+  running.write(Level::Info, "tervanex", "first one");
+  // A second start on the folder logs its two lines and is refused; its second line rotates.
+  {
+    FileLog second(log, earlier, err.fd);
+    second.write(Level::Info, "tervanex", "second starting");
+    second.write(Level::Error, "tervanex", "second refused");
+  }
+  running.write(Level::Info, "tervanex", "first again");
+  const std::string older = read_file(earlier);
+  EXPECT_GT(older.size(), 1'048'580u);
+  EXPECT_NE(older.find("tervanex: first one\n"), std::string::npos);
+  EXPECT_TRUE(older.ends_with("tervanex: second starting\n"));
+  const auto fresh = lines_of(read_file(log));
+  ASSERT_EQ(fresh.size(), 2u);
+  EXPECT_TRUE(fresh[0].ends_with("tervanex: second refused"));
+  EXPECT_TRUE(fresh[1].ends_with("tervanex: first again"));
 }
 
 TEST(FileLog, AReadOnlyFolderLeavesTheLinesOnStandardError) {
