@@ -104,7 +104,12 @@ class Sink {
         continue;
       }
       auto piece = bytes.substr(0, newline);
-      while (line_.size() + piece.size() >= Output::max_line) {
+      // The carriage return before the line feed is no part of the line's length.
+      const bool ends_in_return = newline != std::string_view::npos && piece.ends_with('\r');
+      if (ends_in_return) piece.remove_suffix(1);
+      // Only a line longer than `max_line` is cut: one of exactly that length waits for its
+      // line feed, or it would be followed by an empty line that was never written.
+      while (line_.size() + piece.size() > Output::max_line) {
         auto room = Output::max_line - line_.size();
         line_.append(piece.substr(0, room));
         piece.remove_prefix(room);
@@ -112,7 +117,7 @@ class Sink {
       }
       line_.append(piece);
       if (newline == std::string_view::npos) return;
-      if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+      if (!ends_in_return && !line_.empty() && line_.back() == '\r') line_.pop_back();
       deliver();
       bytes.remove_prefix(newline + 1);
     }

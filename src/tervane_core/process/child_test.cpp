@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tervane_testkit/temp_dir.hpp"
@@ -145,6 +146,20 @@ TEST(Child, DecodesInvalidUtf8LossilyAndSplitsOverlongLines) {
   EXPECT_EQ(out.lines[0], "caf\u00e9 \ufffd!");
   EXPECT_EQ(out.lines[1].size(), Output::max_line);
   EXPECT_EQ(out.lines[2], "x");
+}
+
+// A line of exactly the longest length is one line, not a line and an empty one after it.
+TEST(Child, ALineOfTheLongestLengthArrivesWhole) {
+  for (const std::string_view end : {"\\n", "\\r\\n"}) {
+    Lines out;
+    auto command = shell(fmt::format(R"(head -c 1048576 /dev/zero | tr '\0' x; printf '{}next\n')", end));
+    command.out = out.output();
+    auto done = run(std::move(command), {.limit = 20s});
+    ASSERT_TRUE(done);
+    ASSERT_EQ(out.lines.size(), 2u) << end;
+    EXPECT_EQ(out.lines[0], std::string(Output::max_line, 'x')) << end;
+    EXPECT_EQ(out.lines[1], "next") << end;
+  }
 }
 
 TEST(Child, KillEndsTheWholeGroupGrandchildrenIncluded) {
