@@ -6,8 +6,8 @@
 
 #include "tervane_block_assets/detail/framed_file.hpp"
 #include "tervane_block_assets/detail/zstd.hpp"
-#include "tervane_block_assets/pack_bytes.hpp"
 #include "tervane_block_assets/json_arrays.hpp"
+#include "tervane_block_assets/pack_bytes.hpp"
 #include "tervane_json/json.hpp"
 
 namespace tervane_block_assets {
@@ -81,7 +81,8 @@ std::expected<Bundle, ContainerError> Bundle::read(std::span<const std::uint8_t>
 }
 
 std::expected<Bundle, ContainerError> Bundle::open_decompressed(std::vector<std::uint8_t> bytes) {
-  if (auto header = detail::check_header(bytes, container_magic, header_size); !header) return std::unexpected(header.error());
+  if (auto header = detail::check_header(bytes, container_magic, header_size); !header)
+    return std::unexpected(header.error());
   std::uint64_t index_length = detail::read_u32_le(bytes.data() + 12);
   if (header_size + index_length > bytes.size())
     return std::unexpected(ContainerError::damaged("the index is cut short"));
@@ -116,9 +117,10 @@ std::expected<BakedPack, ContainerError> Bundle::pack(std::string_view name) con
     Image image;
     image.width = detail::read_u32_le(record.data());
     image.height = detail::read_u32_le(record.data() + 4);
-    // 32-bit width and height: the product times 4 fits in 64 bits without overflow.
-    std::uint64_t pixel_bytes = std::uint64_t{image.width} * image.height * 4;
-    if (record.size() - 8 != pixel_bytes) return damaged();
+    // Two 32-bit sizes multiply within 64 bits, but the four bytes a pixel may not: 2^31 by
+    // 2^31 pixels would wrap to a record of no pixels at all.
+    std::uint64_t pixel_count = std::uint64_t{image.width} * image.height;
+    if (pixel_count > UINT64_MAX / 4 || record.size() - 8 != pixel_count * 4) return damaged();
     image.pixels.assign(record.begin() + 8, record.end());
     if (image.hash() != texture.image) return damaged();
     images.emplace(texture.image, std::move(image));

@@ -138,6 +138,12 @@ TEST(Bundles, ImageRecordsAreCheckedAgainstTheirHashes) {
 
   hash = Image{}.hash().to_string();
   EXPECT_TRUE(bundle_with(Image{}.record()).pack("p"));
+  // 2^31 x 2^31 x 4 wraps to 0 in 64 bits: such a record of 8 bytes must not pass as that size.
+  Image wrapping{0x80000000u, 0x80000000u, {}};
+  hash = wrapping.hash().to_string();
+  auto wrapped = bundle_with(wrapping.record()).pack("p");
+  ASSERT_FALSE(wrapped);
+  EXPECT_EQ(wrapped.error().message(), "the baked block-asset file is damaged: image " + hash + " is damaged");
   hash = std::string(64, '0');
   EXPECT_EQ(bundle_with(Image{}.record()).pack("p").error().message(),
             "the baked block-asset file is damaged: image " + hash + " is damaged");

@@ -1,7 +1,7 @@
 #include "tervane_block_assets/texture.hpp"
 
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
 #include <string>
 
 #include "tervane_block_assets/detail/zstd.hpp"
@@ -13,10 +13,14 @@ namespace tervane_block_assets {
 
 namespace detail {
 double widen_shortest(float value) {
+  if (!std::isfinite(value)) return value;
   char text[64];
-  auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-  *end = '\0';
-  return std::strtod(text, nullptr);
+  auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  // from_chars, not strtod: strtod reads the decimal mark of the user's locale, and with a
+  // decimal comma "0.1" would read as 0.
+  double wide = 0;
+  std::from_chars(text, end, wide);
+  return wide;
 }
 }  // namespace detail
 

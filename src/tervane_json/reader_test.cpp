@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,6 +102,33 @@ TEST(JsonReader, numbers_keep_their_kind) {
   EXPECT_EQ(v.at(4).as_double(), 1.5);
   EXPECT_EQ(v.at(5).as_u64(), std::nullopt);
   EXPECT_EQ(value->dump(), "[0,-5,18446744073709551615,1.8446744073709552e+19,1.5,100.0,-0.0]");
+}
+
+// Out of a double's range either way: the direction is the place of the leading digit plus the
+// exponent, not the sign of the exponent alone.
+TEST(JsonReader, numbers_past_the_range_of_a_double_overflow_or_underflow_by_size) {
+  const std::string zeros(400, '0');
+  struct Case {
+    std::string text;
+    std::optional<double> read;  // none: "number out of range"
+  };
+  for (const auto& [text, read] : std::vector<Case>{{"1e400", std::nullopt},
+                                                    {"1" + zeros + "e-10", std::nullopt},
+                                                    {"1" + zeros, std::nullopt},
+                                                    {"-1" + zeros + ".5e-60", std::nullopt},
+                                                    {"1e-400", 0.0},
+                                                    {"0." + zeros + "1", 0.0},
+                                                    {"0." + zeros + "1e60", 0.0},
+                                                    {"1" + zeros + "e-800", 0.0}}) {
+    auto value = tervane_json::read<double>(text);
+    if (!read) {
+      ASSERT_FALSE(value.has_value()) << text;
+      EXPECT_THAT(value.error().message(), ::testing::StartsWith("number out of range")) << text;
+    } else {
+      ASSERT_TRUE(value.has_value()) << text << ": " << value.error().message();
+      EXPECT_EQ(*value, *read) << text;
+    }
+  }
 }
 
 TEST(JsonReader, values_keep_member_order_and_the_last_of_a_repeated_key) {

@@ -1,5 +1,6 @@
 #include "tervane_json/detail/text_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <unordered_map>
@@ -19,6 +20,38 @@ using Tree = nlohmann::ordered_json;
 
 bool is_ws(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a number that no double holds is too large (rather than too small): the place of its
+// leading digit plus its exponent. "1000e-1" is large though its exponent is negative, and
+// "0.0001e3" small though it is positive; real overflows sit above 10^308, underflows below 10^-323.
+bool beyond_largest(std::string_view token) {
+  std::size_t i = token.starts_with('-') ? 1 : 0;
+  std::int64_t place = 0;
+  bool leading = false;
+  for (; i < token.size() && is_digit(token[i]); ++i) {
+    leading = leading || token[i] != '0';
+    if (leading) ++place;
+  }
+  if (i < token.size() && token[i] == '.') {
+    for (++i; i < token.size() && is_digit(token[i]); ++i) {
+      if (leading) continue;
+      if (token[i] == '0')
+        --place;
+      else
+        leading = true;
+    }
+  }
+  std::int64_t exponent = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    // Capped far beyond any place the digits of a text can make.
+    for (; i < token.size() && is_digit(token[i]); ++i)
+      exponent = std::min<std::int64_t>(exponent * 10 + (token[i] - '0'), std::int64_t{1} << 53);
+  }
+  return place + (negative ? -exponent : exponent) > 0;
+}
 }  // namespace
 
 TextReader::TextReader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
@@ -375,9 +408,7 @@ Number TextReader::parse_number() {
   n.form = Number::Form::Float;
   auto [ptr, ec] = std::from_chars(start, p_, n.f);
   if (ec == std::errc::result_out_of_range) {
-    std::string_view token(start, static_cast<std::size_t>(p_ - start));
-    bool tiny = token.find("e-") != std::string_view::npos || token.find("E-") != std::string_view::npos;
-    if (!tiny) fail("number out of range");
+    if (beyond_largest(std::string_view(start, static_cast<std::size_t>(p_ - start)))) fail("number out of range");
     n.f = negative ? -0.0 : 0.0;
   } else if (ec != std::errc()) {
     fail("invalid number");
