@@ -1,14 +1,10 @@
 // The JSON forms of the baked records: pack meta, stamps, paintings, blockstates, models,
 // textures and animations. Each case reads a text, and when it reads, writes it back.
-#include <clocale>
-#include <cstdlib>
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "tervane_block_assets/pack.hpp"
 #include "tervane_json/json.hpp"
-#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/comma_locale.hpp"
 
 namespace tervane_block_assets {
 namespace {
@@ -149,24 +145,15 @@ TEST(ContentHashes, CoverShapeAndReadBackInEitherCase) {
 // The program runs under the user's locale (Qt sets it from the environment); a decimal comma
 // there must not cut 0.1 to 0 in a baked pack.
 TEST(Records, FloatsWriteTheSameUnderACommaDecimalLocale) {
-  tervane_testkit::TempDir dir;
-  {
-    std::ofstream source(dir.path() / "comma.src");
-    source << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\nEND LC_NUMERIC\n";
-  }
-  const std::string command = "localedef -c -i '" + (dir.path() / "comma.src").string() + "' -f ANSI_X3.4-1968 '" +
-                              (dir.path() / "comma").string() + "' >/dev/null 2>&1";
-  (void)std::system(command.c_str());  // NOLINT(cert-env33-c): a fixed tool on a test folder
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  ::setenv("LOCPATH", dir.path().c_str(), 1);
-  const bool comma = std::setlocale(LC_NUMERIC, "comma") != nullptr;
-  ::unsetenv("LOCPATH");
-  if (!comma) GTEST_SKIP() << "no comma-decimal locale could be made";
   BakedElement element;
   element.from = {0.1F, 2.5F, -7.25F};
   element.to = {16, 16, 16};
-  auto written = tervane_json::write_compact(element);
-  std::setlocale(LC_NUMERIC, previous.c_str());
+  std::expected<std::string, tervane_json::JsonError> written;
+  {
+    tervane_testkit::CommaDecimalLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no comma-decimal locale could be made";
+    written = tervane_json::write_compact(element);
+  }
   ASSERT_TRUE(written);
   EXPECT_EQ(*written, R"({"from":[0.1,2.5,-7.25],"to":[16.0,16.0,16.0],"faces":{}})");
 }

@@ -1,6 +1,7 @@
 #include "tervane_nbt/snbt.hpp"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -30,9 +31,12 @@ std::optional<double> decimal(std::string_view digits) {
   for (char c : digits) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return std::nullopt;
   }
+  // The C locale's strtod: the user's locale may take a comma for the decimal mark, and "1.5"
+  // would not read as a number at all.
+  static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
   std::string copy(digits);
   char* end = nullptr;
-  const double value = std::strtod(copy.c_str(), &end);
+  const double value = ::strtod_l(copy.c_str(), &end, c_locale);
   if (end != copy.c_str() + copy.size()) return std::nullopt;
   return value;
 }

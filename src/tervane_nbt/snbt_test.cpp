@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_testkit/comma_locale.hpp"
+
 namespace tervane_nbt {
 namespace {
 
@@ -26,6 +28,21 @@ TEST(Snbt, ReadsEveryKindBySuffix) {
   EXPECT_EQ(*tag->get("la"), Tag(Tag::LongArray{3}));
   EXPECT_EQ(*tag->at({"list"})->get_if<Tag::List>()->front().get("Count"), Tag(std::int8_t{5}));
   EXPECT_NE(tag->get("odd key"), nullptr);
+}
+
+// The program runs under the user's locale; a decimal comma there must not turn 1.5 into text.
+TEST(Snbt, DecimalsReadTheSameUnderACommaDecimalLocale) {
+  std::expected<Tag, std::string> tag;
+  {
+    tervane_testkit::CommaDecimalLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no comma-decimal locale could be made";
+    tag = parse_snbt_compound("{f:0.5f, d:1.5d, bare:2.25, e:1e3}");
+  }
+  ASSERT_TRUE(tag) << tag.error();
+  EXPECT_EQ(*tag->get("f"), Tag(0.5f));
+  EXPECT_EQ(*tag->get("d"), Tag(1.5));
+  EXPECT_EQ(*tag->get("bare"), Tag(2.25));
+  EXPECT_EQ(*tag->get("e"), Tag(1000.0));
 }
 
 TEST(Snbt, AListsFirstStringMayStartWithASemicolon) {
