@@ -7,6 +7,7 @@
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/testing/entity_pack.hpp"
+#include "meshwright/testing/pictures.hpp"
 
 namespace meshwright::mesher {
 namespace {
@@ -76,6 +77,27 @@ TEST(Mesher, EnclosedBlocksAreSkippedUnlessAnAxisIsExempt) {
   auto sliced = tiny_mesher(config).mesh(source);
   ASSERT_TRUE(sliced);
   EXPECT_EQ(sliced->opaque.positions.size(), (54u + 2 * 18) * 4);
+}
+
+TEST(Mesher, ATextDisplayPastTheLargestPanelLeavesTheRestDrawn) {
+  auto pack = testing::tiny_pack();
+  auto font = testing::filled(128, 128, {0, 0, 0, 0});
+  for (std::uint32_t y = 0; y < 8; ++y)
+    for (std::uint32_t x = 0; x < 4; ++x)
+      testing::set_pixel(font, 'B' % 16 * 8 + x, 'B' / 16 * 8 + y, {255, 255, 255, 255});
+  pack.add_texture("minecraft", "font/ascii", font);
+  tervane_block_assets::entity::EntityLook look;
+  look.renderer = {"TextDisplayRenderer"};
+  pack.entity_looks.emplace("minecraft:text_display", look);
+  const Mesher mesher = Mesher::with_config(std::move(pack), MesherConfig::make_default());
+  // 1,000 glyphs of 5 pixels on one line: wider than any panel is made, or the atlas holds.
+  ListSource source;
+  source.blocks = {{{0, 0, 0}, InputBlock::make("minecraft:stone")},
+                   {{2, 0, 0}, InputBlock::make("entity:text_display").with_property("text", std::string(1000, 'B'))}};
+  auto out = mesher.mesh(source);
+  ASSERT_TRUE(out) << out.error().to_string();
+  EXPECT_EQ(out->opaque.positions.size(), 24u);
+  EXPECT_TRUE(out->transparent.positions.empty());
 }
 
 TEST(Mesher, ChunkSizes) {

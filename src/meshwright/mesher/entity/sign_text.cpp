@@ -274,8 +274,12 @@ std::optional<DisplayPicture> composite_text_display(const resource_pack::Resour
     advance /= unit;
     widest = std::max(widest, advance);
   }
+  const std::uint64_t panel_width = std::uint64_t{unit} * (std::uint64_t{widest} + 1);
+  const std::uint64_t panel_height = std::uint64_t{unit} * 10 * lines.size();
+  if (panel_width > max_panel_side || panel_height > max_panel_side) return std::nullopt;
   const auto count = static_cast<std::uint32_t>(lines.size());
-  resource_pack::TextureData picture{.width = unit * (widest + 1), .height = unit * 10 * count};
+  resource_pack::TextureData picture{.width = static_cast<std::uint32_t>(panel_width),
+                                     .height = static_cast<std::uint32_t>(panel_height)};
   const std::array<std::uint8_t, 4> fill{
       static_cast<std::uint8_t>(display.background >> 16), static_cast<std::uint8_t>(display.background >> 8),
       static_cast<std::uint8_t>(display.background), static_cast<std::uint8_t>(display.background >> 24)};

@@ -21,6 +21,9 @@ namespace meshwright::mesher::entity::sign_text {
 
 // Text components nest at most this deep; deeper values give nothing.
 inline constexpr int max_component_depth = 64;
+// A text display's panel is made only up to this many pixels a side: its text is outside input,
+// and a larger panel would not fit the atlas anyway.
+inline constexpr std::uint32_t max_panel_side = 4096;
 
 struct Font {
   const std::vector<std::uint8_t>* pixels = nullptr;  // the pack's sheet, RGBA
@@ -67,6 +70,7 @@ std::optional<resource_pack::TextureData> composite_sign_with_text(const resourc
                                                                    std::span<const std::string> lines,
                                                                    const std::string& colour, bool glowing,
                                                                    SignKind kind);
+// None without a sheet, or when the panel would be wider or higher than `max_panel_side`.
 std::optional<DisplayPicture> composite_text_display(const resource_pack::ResourcePack& pack,
                                                      const TextDisplay& display);
 

@@ -128,5 +128,32 @@ TEST(SignText, TextDisplaysLayOutTheirLines) {
   EXPECT_EQ(wrapped->widest, 40u);
 }
 
+TEST(SignText, ATextDisplayPanelTooLargeForTheAtlasIsNotMade) {
+  auto pack = pack_with_font();
+  const auto text = [](std::size_t glyphs, std::size_t feeds) {
+    return std::string(glyphs, 'B') + std::string(feeds, '\n');
+  };
+  // "B" advances 5 units: 819 of them make a line 4095 wide, a panel 4096 wide.
+  const struct {
+    std::string name;
+    std::string text;
+    std::optional<std::array<std::uint32_t, 2>> size;
+  } cases[] = {
+      {"widest that fits", text(819, 0), std::array<std::uint32_t, 2>{4096, 10}},
+      {"one glyph wider", text(820, 0), std::nullopt},
+      {"highest that fits", text(1, 408), std::array<std::uint32_t, 2>{6, 4090}},
+      {"one line higher", text(1, 410), std::nullopt},
+      {"terabytes of panel", text(100'000, 100'000), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto display = composite_text_display(pack, {.text = c.text});
+    EXPECT_EQ(display.has_value(), c.size.has_value());
+    if (!display || !c.size) continue;
+    EXPECT_EQ(display->texture.width, (*c.size)[0]);
+    EXPECT_EQ(display->texture.height, (*c.size)[1]);
+  }
+}
+
 }  // namespace
 }  // namespace meshwright::mesher::entity::sign_text
