@@ -257,6 +257,23 @@ TEST(PngSave, SuggestsTheFilesNameAndStartsInTheUsersFolder) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path().toStdString()), {}), 1);
 }
 
+// The save panel may start in a shared folder such as /tmp: a link left at the part file's
+// name is replaced, never written through.
+TEST(PngSave, ALinkAtThePartFilesNameIsNotWrittenThrough) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path other = dir.path().toStdString() + "/notes.txt";
+  std::ofstream(other) << "keep me";
+  const std::filesystem::path shot = dir.path().toStdString() + "/Shed.png";
+  std::filesystem::create_symlink(other, dir.path().toStdString() + "/.Shed.png.part");
+  ASSERT_TRUE(png_save::write_file(shot, Bytes{'P', 'N', 'G'}));
+  std::ifstream kept(other, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+  std::ifstream written(shot, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "PNG");
+  EXPECT_FALSE(std::filesystem::is_symlink(shot));
+}
+
 TEST_F(LaunchersTest, AnExportIsSavedWhereTheUserChoseAndACancelSaysNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

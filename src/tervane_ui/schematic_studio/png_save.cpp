@@ -1,12 +1,11 @@
 #include "tervane_ui/schematic_studio/png_save.hpp"
 
 #include <QPointer>
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <system_error>
 #include <utility>
 
+#include "tervane_io/publish.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/job.hpp"
@@ -22,33 +21,17 @@ std::filesystem::path start_folder(const EnvLookup& environment) {
   return platform::save_panel_folder(environment, error ? std::filesystem::path("/tmp") : temporary);
 }
 
-namespace {
-std::expected<void, std::string> write_whole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return std::unexpected(std::generic_category().message(errno));
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    return std::unexpected(std::generic_category().message(errno));
-  }
-  // A full disk may show only when the buffer goes out.
-  if (std::fclose(file.release()) != 0) return std::unexpected(std::generic_category().message(errno));
-  return {};
-}
-}  // namespace
-
 std::expected<void, std::string> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   // Written beside the target and moved over it, so a failed write leaves a replaced picture
-  // as it was.
+  // as it was; a link left at the temporary's name (a shared folder such as /tmp) is replaced,
+  // never written through.
   auto part = path;
   part.replace_filename("." + path.filename().string() + ".part");
-  auto written = write_whole(part, bytes);
-  std::error_code error;
-  if (written) {
-    std::filesystem::rename(part, path, error);
-    if (!error) return {};
-    written = std::unexpected(error.message());
-  }
-  std::filesystem::remove(part, error);
-  return written;
+  auto written = tervane_io::write_and_publish(path, bytes, part);
+  if (written) return {};
+  std::error_code ignored;
+  std::filesystem::remove(part, ignored);
+  return std::unexpected(written.error().message());
 }
 
 }  // namespace png_save

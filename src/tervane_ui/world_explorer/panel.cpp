@@ -339,9 +339,9 @@ void MapPanel::sync() {
                           .label(picker_label)
                           .size(key::KeySize::Small)
                           .dropdown_menu_with_anchor(Qt::TopRightCorner, [this](QMenu& menu) {
-                            // Folder names are shown as plain text.
+                            // Folder names are shown as plain text: an "&" in one is no mnemonic.
                             for (const auto& option : xaero_picker_options(view_)) {
-                              auto* action = menu.addAction(qs(option.label), this,
+                              auto* action = menu.addAction(qs(option.label).replace(u'&', QStringLiteral("&&")), this,
                                                             [this, id = option.id] { choose_xaero_map(view_, id); });
                               action->setObjectName(qs(option.element_id));
                             }

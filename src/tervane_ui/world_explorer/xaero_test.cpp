@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <string>
 #include <vector>
 
+#include "tervane_ui/key/key.hpp"
 #include "tervane_ui/world_explorer/marks_test_support.hpp"
 #include "tervane_ui/world_explorer/notices.hpp"
 #include "tervane_ui/world_explorer/panel.hpp"
@@ -61,6 +63,23 @@ TEST_F(XaeroTest, OneMapIsUsedAndSeveralWaitForAChoicePerDimension) {
   view.world->dimension = dimension_of(Dimension::Kind::Nether);
   view.world->links = {world_map("w/DIM-1/mw$n"), world_map("w/DIM-1/mw$o")};
   EXPECT_EQ(view.xaero_map_choice(), std::nullopt);
+}
+
+// The picker's menu shows each map folder as it is named: an "&" in it is no mnemonic.
+TEST_F(XaeroTest, ThePickerMenuShowsFolderNamesAsTheyAre) {
+  view.world->links = {world_map("w/null/mw$Tom&Jerry"), world_map("w/null/mw$b")};
+  QWidget window;
+  auto* panel = new MapPanel(view, &window);
+  (new QVBoxLayout(&window))->addWidget(panel);
+  window.show();
+  auto* picker = window.findChild<key::KeyButton*>("map-xaero-map");
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->spec().menu);
+  QMenu menu;
+  picker->spec().menu(menu);
+  std::vector<std::string> shown;
+  for (const QAction* action : menu.actions()) shown.push_back(action->iconText().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"mw$Tom&Jerry", "mw$b"}));
 }
 
 TEST_F(XaeroTest, AnUnlinkedSaveIsOfferedItsMinimapFolderAndTheLinkGoesOut) {

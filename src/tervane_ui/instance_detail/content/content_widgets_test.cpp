@@ -155,6 +155,35 @@ TEST_F(ContentWidgets, TheDialogFollowsThePageState) {
   EXPECT_EQ(root_->dialog(), nullptr);
 }
 
+// A source's version number, loaders and game versions, and a failure's words, are shown as
+// written: a label that guesses markup would read "<b>" as bold.
+TEST_F(ContentWidgets, TheDialogShowsTheSourcesWordsAsWritten) {
+  ASSERT_TRUE(page_.open_switch(page_.content(1)->value().entries[0], true, &window_));
+  ASSERT_TRUE(open_switch_dialog(page_, &window_));
+  ASSERT_NE(root_->dialog(), nullptr);
+  auto list = versions();
+  list[0].number = "<b>0.6.0</b>";
+  list[0].loaders = {"<i>fabric</i>"};
+  page_.versions_arrived("p-Sodium", std::move(list));
+  QCoreApplication::processEvents();
+  root_->dialog()->findChild<key::KeyButton*>("switch-commit")->spec().click();
+  page_.operated(Operated{.message = "",
+                          .reload = {},
+                          .failure = std::string("<b>403</b> from the source"),
+                          .cause = intent_index<intent::SwitchVersion>});
+  QCoreApplication::processEvents();
+  std::set<std::string> shown;
+  for (const QLabel* label : root_->dialog()->findChildren<QLabel*>()) {
+    if (label->isHidden() || !label->text().contains(QStringLiteral("<"))) continue;
+    shown.insert(label->text().toStdString());
+    EXPECT_TRUE(label->textFormat() == Qt::PlainText ||
+                (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text())))
+        << label->text().toStdString();
+  }
+  EXPECT_EQ(shown.size(), 3u);  // the heading, the version's facts and the failure
+  page_.close_switch();
+}
+
 // A version list that could not be read says so in the list area and keeps its own words behind
 // the technical-details key.
 TEST_F(ContentWidgets, AFailedVersionListShowsItsWordsBehindTheTechnicalKey) {
@@ -320,6 +349,36 @@ TEST_F(ContentWidgets, ARefreshKeepsRowsFocusAndTheTypedSearch) {
   EXPECT_EQ(search->cursorPosition(), 4);
   EXPECT_EQ(page_.content_search(), "LITH");
   EXPECT_EQ(rows->keys(), std::vector<std::string>{"1/lithium.jar"});
+  delete widget;
+}
+
+// A file switched off by the keyboard comes back from the re-read under its ".disabled" name: the
+// keyboard stays on its row and switch, so a second Space switches that file back on.
+TEST_F(ContentWidgets, TheKeyboardStaysOnAFileItSwitchedOff) {
+  auto* widget = show_list(page_.content(1)->value());
+  ContentRows* rows = rows_of(widget);
+  ASSERT_NE(rows, nullptr);
+  rows->setFocus(Qt::TabFocusReason);
+  rows->focus_part(1, RowPart::Switch);
+  sent_.clear();
+  QTest::keyClick(rows, Qt::Key_Space);
+  ASSERT_EQ(sent_.size(), 1u);
+  page_.operated(Operated{.message = "", .reload = {Section::Mods}, .failure = {}, .cause = {}});
+  auto list = page_.content(1)->value();
+  list.entries[1].item.file_name = "lithium.jar.disabled";
+  list.entries[1].item.enabled = false;
+  page_.arrived(arrived::Content{.list = list, .kind = 1});
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(rows->current_key(), "1/lithium.jar.disabled");
+  EXPECT_EQ(rows->focused_part(), RowPart::Switch);
+
+  sent_.clear();
+  QTest::keyClick(rows, Qt::Key_Space);
+  ASSERT_EQ(sent_.size(), 1u);
+  const auto* on = std::get_if<intent::SetContentEnabled>(&sent_[0]);
+  ASSERT_NE(on, nullptr);
+  EXPECT_EQ(on->files, std::vector<std::string>{"lithium.jar.disabled"});
+  EXPECT_TRUE(on->enable);
   delete widget;
 }
 

@@ -355,7 +355,13 @@ void ContentRows::show_rows(const RowsState& state) {
   hovered_ = {};
   pressed_ = {};
   if (current) {
-    if (auto found = std::ranges::find(keys_, *current); found != keys_.end()) {
+    auto found = std::ranges::find(keys_, *current);
+    // A file switched on or off comes back under its other name and is still the same row.
+    if (found == keys_.end()) {
+      found =
+          std::ranges::find_if(keys_, [&](const std::string& key) { return bare_name(key) == bare_name(*current); });
+    }
+    if (found != keys_.end()) {
       selectionModel()->setCurrentIndex(model_.index(static_cast<int>(found - keys_.begin())),
                                         QItemSelectionModel::NoUpdate);
     }

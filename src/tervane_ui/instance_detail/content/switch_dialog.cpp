@@ -140,6 +140,7 @@ class SwitchDialog final : public kit::ModalPanel {
     });
     down->addWidget(list_);
     empty_ = new QLabel;
+    empty_->setTextFormat(Qt::PlainText);
     empty_->setWordWrap(true);
     down->addWidget(empty_);
     technical_ = new key::KeyButton(key::KeySpec("switch-technical"));
@@ -152,9 +153,12 @@ class SwitchDialog final : public kit::ModalPanel {
     auto* right = new QWidget;
     auto* detail = new QVBoxLayout(right);
     detail->setContentsMargins(0, 0, 0, 0);
+    // Version numbers, loaders and failures come from the source: shown as written, never as markup.
     heading_ = new QLabel;
+    heading_->setTextFormat(Qt::PlainText);
     heading_->setFont(kit::ui_font(kit::rem(1.0f), 600));
     meta_ = new QLabel;
+    meta_->setTextFormat(Qt::PlainText);
     meta_->setWordWrap(true);
     // The text takes the height it needs; the pane around it scrolls.
     changelog_ = new kit::RichTextView;
@@ -172,6 +176,7 @@ class SwitchDialog final : public kit::ModalPanel {
     column()->addWidget(panes);
     note_ = new QLabel;
     note_->setObjectName("switch-note");
+    note_->setTextFormat(Qt::PlainText);
     note_->setWordWrap(true);
     column()->addWidget(note_);
 
