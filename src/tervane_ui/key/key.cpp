@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/theme/tokens.hpp"
@@ -73,7 +74,8 @@ void KeyButton::apply(KeySpec spec) {
   spec_ = std::move(spec);
   setObjectName(qs(spec_.id));
   controls::focusable(*this, spec_.interactive(), controls::FocusOnPress::No);
-  setToolTip(spec_.tooltip_text ? qs(*spec_.tooltip_text) : QString());
+  // Tooltips may name a game, an account or a plug-in's help: shown as written.
+  setToolTip(spec_.tooltip_text ? kit::plain_tooltip(qs(*spec_.tooltip_text)) : QString());
   setAccessibleName(spec_.label_text ? qs(*spec_.label_text) : qs(spec_.tooltip_text.value_or("")));
   if (spec_.interactive()) {
     setCursor(Qt::PointingHandCursor);

@@ -97,7 +97,7 @@ QWidget* faceplate_head(std::string_view title, std::string_view side_label, con
   name->setMinimumHeight(26);
   // One line ending in an ellipsis within the plate's inner width.
   name->setText(QFontMetrics(name->font()).elidedText(name->text(), Qt::ElideRight, Faceplate::width_px - 32));
-  name->setToolTip(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  name->setToolTip(plain_tooltip(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()))));
   layout->addWidget(name);
   QLabel* side = text_label(
       QString::fromUtf8(side_label.data(), static_cast<qsizetype>(side_label.size())).toUpper().toStdString(),

@@ -67,6 +67,10 @@ QLabel* wrapped_label(std::string_view text, Color color, float size, int weight
   return label;
 }
 
+QString plain_tooltip(const QString& text) {
+  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
 ElidedLine::ElidedLine(std::string_view text, const QFont& font, Color color, int least_width)
     : text_(qs(text)), font_(font), color_(color), least_width_(least_width) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -110,9 +114,7 @@ void ElidedLine::paintEvent(QPaintEvent*) {
   p.setFont(font_);
   p.setPen(qcolor(color_));
   const QString shown = QFontMetrics(font_).elidedText(text_, Qt::ElideRight, width());
-  // Tooltips render markup: a text that looks like markup is escaped so it reads as given.
-  const QString whole = Qt::mightBeRichText(text_) ? "<p>" + text_.toHtmlEscaped() + "</p>" : text_;
-  setToolTip(shown == text_ ? QString() : whole);
+  setToolTip(shown == text_ ? QString() : plain_tooltip(text_));
   p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
 

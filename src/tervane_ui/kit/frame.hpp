@@ -39,6 +39,10 @@ QLabel* text_label(std::string_view text, const QFont& font, Color color);
 // The same wrapped, in the UI font at `size` rem.
 QLabel* wrapped_label(std::string_view text, Color color, float size, int weight = 400);
 
+// A text for a tooltip that reads as written: a tooltip draws a text that looks like markup as
+// markup, so a name from outside ("<b>Pack</b>", "<img src=...>") is escaped first.
+QString plain_tooltip(const QString& text);
+
 // The row layout of `owner`, without margins, `gap` between its items.
 QHBoxLayout* row_layout(QWidget* owner, int gap);
 

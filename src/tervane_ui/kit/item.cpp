@@ -21,7 +21,7 @@ QLabel* one_line(std::string_view text, const QFont& font, Color color, int most
   label->setMinimumWidth(0);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   QString whole = label->text();
-  label->setToolTip(whole);
+  label->setToolTip(plain_tooltip(whole));
   label->setText(QFontMetrics(font).elidedText(whole, Qt::ElideRight, most_width));
   return label;
 }

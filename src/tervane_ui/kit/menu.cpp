@@ -85,6 +85,11 @@ std::vector<MenuLine> menu_layout(const std::vector<MenuEntry>& entries) {
   return lines;
 }
 
+QString menu_text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+      .replace(QStringLiteral("&"), QStringLiteral("&&"));
+}
+
 void fill_menu(QMenu& menu, const std::vector<MenuEntry>& entries) {
   menu.setToolTipsVisible(true);
   menu.setMinimumWidth(180);
@@ -92,9 +97,7 @@ void fill_menu(QMenu& menu, const std::vector<MenuEntry>& entries) {
   for (const MenuLine& line : menu_layout(entries)) {
     const MenuEntry& entry = entries[line.entry];
     if (line.separator_before) menu.addSeparator();
-    // A menu reads "&" as a shortcut mark; labels (names of games, schemes, files) show as written.
-    QAction* item =
-        menu.addAction(QString::fromStdString(entry.label).replace(QStringLiteral("&"), QStringLiteral("&&")));
+    QAction* item = menu.addAction(menu_text(entry.label));
     if (entry.hint) item->setToolTip(QString::fromStdString(*entry.hint));
     item->setEnabled(!entry.disabled);
     if (entry.dangerous) item->setProperty(danger_property, true);

@@ -60,6 +60,10 @@ std::vector<MenuLine> menu_layout(const std::vector<MenuEntry>& entries);
 // Fills a menu of at least 180 px by `menu_layout`; dangerous labels are drawn in `danger_text`.
 void fill_menu(QMenu& menu, const std::vector<MenuEntry>& entries);
 
+// A text for a menu item as it is written: a menu reads "&" as a shortcut mark, and names of
+// games, sources and files may hold one ("Create & Chill").
+QString menu_text(std::string_view text);
+
 key::KeySpec with_menu(key::KeySpec key, std::vector<MenuEntry> entries, Qt::Corner anchor);
 
 // The ellipsis key with the tooltip "common-more", opening its menu below with the right edges

@@ -19,6 +19,7 @@
 #include "tervane_ui/kit/item.hpp"
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/plain_text_test_support.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -200,6 +201,31 @@ TEST(Rows, MiddleLineKeepsBothEnds) {
   EXPECT_TRUE(shown.endsWith("ds"));
   EXPECT_EQ(line.toolTip().toStdString(), line.text());
   EXPECT_EQ(line.shown(2000).toStdString(), line.text());
+}
+
+// Names from outside (a modpack's, a mod file's, a folder's) may look like markup, and a tooltip
+// draws markup: each tooltip reads as the name is written.
+TEST(Tooltips, NamesThatLookLikeMarkupReadAsWritten) {
+  testing::test_app();
+  assets::register_fonts();
+  const char* names[] = {"<b>Sky</b> Pack", "<img src=\"file:///etc/hosts\"> Pack", "&lt;i&gt; Pack", "Tom & Jerry <i>",
+                         "Plain Pack"};
+  const std::string tail = " with a tail far too long for the room it is given";
+  for (const std::string name : names) {
+    std::unique_ptr<QWidget> head(faceplate_head(name, "modpack", colors()));
+    EXPECT_EQ(testing::read_in_tooltip(head->findChild<QLabel*>("faceplate-title")->toolTip()).toStdString(), name);
+    MiddleLine line("path", "/games/" + name, mono_font(12), colors().muted);
+    EXPECT_EQ(testing::read_in_tooltip(line.toolTip()).toStdString(), "/games/" + name);
+    std::unique_ptr<QWidget> item(Item("Survival").note(name + tail).render(colors()));
+    EXPECT_EQ(testing::read_in_tooltip(item->findChild<QLabel*>("item-note")->toolTip()).toStdString(), name + tail);
+    ElidedLine cut(name + tail, ui_font(12), colors().ink);
+    cut.resize(60, 20);
+    cut.grab();  // the tooltip is set when the line is drawn cut short
+    EXPECT_EQ(testing::read_in_tooltip(cut.toolTip()).toStdString(), name + tail);
+    key::KeyButton info_key(info("info", name));  // a plug-in's help for one of its settings
+    EXPECT_EQ(testing::read_in_tooltip(info_key.toolTip()).toStdString(), name);
+    EXPECT_EQ(info_key.accessibleName().toStdString(), name);
+  }
 }
 
 TEST(Rows, PathRowCopiesExactlyThePathAndPostsTheToast) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <variant>
+#include <vector>
 
 #include "tervane_core/content/translation/document.hpp"
 #include "tervane_text/characters.hpp"
@@ -28,18 +29,18 @@ using tervane_core::content::translation::DocumentNode;
 
 // Elements Qt's rich text draws, written back under their own name.
 constexpr std::array<std::string_view, 44> kept = {
-    "p",   "br",  "hr",    "h1",    "h2",    "h3",    "h4",    "h5",    "h6",   "b",    "strong",
-    "i",   "em",  "u",     "s",     "code",  "pre",   "kbd",   "samp",  "tt",   "var",  "blockquote",
-    "ul",  "ol",  "li",    "dl",    "dt",    "dd",    "a",     "img",   "table", "thead", "tbody",
-    "tfoot", "tr", "td",   "th",    "sub",   "sup",   "small", "big",   "center", "div",  "span"};
+    "p",     "br", "hr", "h1", "h2",   "h3",  "h4",    "h5",   "h6",     "b",     "strong",
+    "i",     "em", "u",  "s",  "code", "pre", "kbd",   "samp", "tt",     "var",   "blockquote",
+    "ul",    "ol", "li", "dl", "dt",   "dd",  "a",     "img",  "table",  "thead", "tbody",
+    "tfoot", "tr", "td", "th", "sub",  "sup", "small", "big",  "center", "div",   "span"};
 
 // Dropped with everything inside: active content, embedded documents, forms, and what only a
 // browser's head or media player reads.
 constexpr std::array<std::string_view, 33> dropped = {
-    "script", "style",  "iframe", "object",   "embed",  "applet",   "form",     "button",  "select",
-    "option", "textarea", "noscript", "template", "head", "title",  "meta",     "link",    "base",
-    "frame",  "frameset", "noembed", "noframes", "svg",  "math",    "audio",    "video",   "source",
-    "track",  "canvas",   "param",   "map",      "xmp",  "plaintext"};
+    "script", "style",    "iframe",   "object",   "embed", "applet",   "form",  "button", "select",
+    "option", "textarea", "noscript", "template", "head",  "title",    "meta",  "link",   "base",
+    "frame",  "frameset", "noembed",  "noframes", "svg",   "math",     "audio", "video",  "source",
+    "track",  "canvas",   "param",    "map",      "xmp",   "plaintext"};
 
 // Block containers Qt does not know: drawn as a plain block.
 constexpr std::array<std::string_view, 13> blocks = {"section", "article", "header", "footer",     "main",
@@ -105,13 +106,80 @@ void keep_attribute(const DocumentNode& node, std::string_view name, std::string
   out += '"';
 }
 
-void rebuild(const DocumentNode& node, std::string& out);
+// Qt fills every row of a table up to its widest row (and the Markdown converter every row up to
+// its head's width), so a text of a few kilobytes can ask for millions of cells and hold the UI
+// for minutes. The tables of one text keep their grids within this many cells; the tables past
+// it show as lines of text, one a row.
+constexpr std::size_t table_cell_budget = 10'000;
 
-void rebuild_children(const DocumentNode& node, std::string& out) {
-  for (const auto& child : node.children) rebuild(*child, out);
+bool element_named(const DocumentNode& node, std::string_view name) {
+  return node.kind == DocumentNode::Kind::Element && node.html && node.name == name;
 }
 
-void rebuild_element(const DocumentNode& node, std::string& out) {
+// The rows of `node`'s table, not those of tables inside its cells.
+void rows_of(const DocumentNode& node, std::vector<const DocumentNode*>& rows) {
+  for (const auto& child : node.children) {
+    if (element_named(*child, "tr")) {
+      rows.push_back(child.get());
+    } else if (child->kind == DocumentNode::Kind::Element && !element_named(*child, "table")) {
+      rows_of(*child, rows);
+    }
+  }
+}
+
+bool is_cell(const DocumentNode& node) { return element_named(node, "td") || element_named(node, "th"); }
+
+// A span as it is written back: a small number, at least one.
+std::size_t span_of(const DocumentNode& cell, std::string_view name) {
+  const auto* value = attribute(cell, name);
+  if (value == nullptr) return 1;
+  const std::string_view text = tervane_text::trim(*value);
+  if (!small_number(text, 3)) return 1;
+  std::size_t span = 0;
+  for (char c : text) span = span * 10 + static_cast<std::size_t>(c - '0');
+  return std::max<std::size_t>(span, 1);
+}
+
+// The most cells Qt lays out for the table: its rows times its widest row, where a cell spanning
+// rows may push the cells of each row below it one place on.
+std::size_t grid_of(const std::vector<const DocumentNode*>& rows) {
+  std::size_t widest = 0;
+  std::size_t pushed = 0;
+  for (const DocumentNode* row : rows) {
+    std::size_t width = 0;
+    for (const auto& cell : row->children) {
+      if (!is_cell(*cell)) continue;
+      width += span_of(*cell, "colspan");
+      if (span_of(*cell, "rowspan") > 1) pushed += span_of(*cell, "colspan");
+    }
+    widest = std::max(widest, width);
+  }
+  return rows.size() * (widest + pushed);
+}
+
+void rebuild(const DocumentNode& node, std::string& out, std::size_t& cells_left);
+
+void rebuild_children(const DocumentNode& node, std::string& out, std::size_t& cells_left) {
+  for (const auto& child : node.children) rebuild(*child, out, cells_left);
+}
+
+// A table past the budget: each row a paragraph of its cells that hold something, apart by bars.
+void rebuild_as_lines(const std::vector<const DocumentNode*>& rows, std::string& out, std::size_t& cells_left) {
+  for (const DocumentNode* row : rows) {
+    std::string line;
+    for (const auto& cell : row->children) {
+      if (!is_cell(*cell)) continue;
+      std::string inside;
+      rebuild_children(*cell, inside, cells_left);
+      if (tervane_text::is_blank(inside)) continue;
+      if (!line.empty()) line += " | ";
+      line += inside;
+    }
+    if (!line.empty()) out += "<p>" + line + "</p>";
+  }
+}
+
+void rebuild_element(const DocumentNode& node, std::string& out, std::size_t& cells_left) {
   std::string_view name = node.name;
   if (!node.html || among(dropped, name)) return;
   if (name == "input") {
@@ -126,14 +194,24 @@ void rebuild_element(const DocumentNode& node, std::string& out) {
   if (name == "ins") name = "u";
   if (among(blocks, name)) name = "div";
   if (!among(kept, name)) {
-    rebuild_children(node, out);  // unknown markup: its text stays, the tag goes
+    rebuild_children(node, out, cells_left);  // unknown markup: its text stays, the tag goes
     return;
   }
   if (name == "a" && attribute(node, "href") != nullptr && !web_address(*attribute(node, "href"))) {
-    rebuild_children(node, out);  // an unsafe or local link is plain text
+    rebuild_children(node, out, cells_left);  // an unsafe or local link is plain text
     return;
   }
   if (name == "img" && (attribute(node, "src") == nullptr || !web_address(*attribute(node, "src")))) return;
+  if (name == "table") {
+    std::vector<const DocumentNode*> rows;
+    rows_of(node, rows);
+    const std::size_t grid = grid_of(rows);
+    if (grid > cells_left) {
+      rebuild_as_lines(rows, out, cells_left);
+      return;
+    }
+    cells_left -= grid;
+  }
   out += '<';
   out += name;
   if (name == "a") keep_attribute(node, "href", out);
@@ -150,23 +228,23 @@ void rebuild_element(const DocumentNode& node, std::string& out) {
   if (name == "table") out += R"( border="1" cellspacing="0" cellpadding="6")";
   out += '>';
   if (name == "br" || name == "hr" || name == "img") return;
-  rebuild_children(node, out);
+  rebuild_children(node, out, cells_left);
   out += "</";
   out += name;
   out += '>';
 }
 
-void rebuild(const DocumentNode& node, std::string& out) {
+void rebuild(const DocumentNode& node, std::string& out, std::size_t& cells_left) {
   switch (node.kind) {
-    case DocumentNode::Kind::Document: rebuild_children(node, out); return;
+    case DocumentNode::Kind::Document: rebuild_children(node, out, cells_left); return;
     case DocumentNode::Kind::Text: escape(node.text, out); return;
     case DocumentNode::Kind::Comment: return;
     case DocumentNode::Kind::Element:
       if (node.html && (node.name == "html" || node.name == "body")) {
-        rebuild_children(node, out);
+        rebuild_children(node, out, cells_left);
         return;
       }
-      rebuild_element(node, out);
+      rebuild_element(node, out, cells_left);
       return;
   }
 }
@@ -205,7 +283,8 @@ std::string rich_html(std::string_view text, TextFormat format) {
   auto document = Document::parse(text, format);
   if (!document) return plain_paragraphs(text);
   std::string out;
-  rebuild(document->root(), out);
+  std::size_t cells_left = table_cell_budget;
+  rebuild(document->root(), out, cells_left);
   return out;
 }
 

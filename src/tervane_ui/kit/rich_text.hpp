@@ -37,6 +37,7 @@ std::string_view capped(std::string_view text, std::size_t cap = rich_text_cap);
 
 // The text rebuilt as the HTML the view shows. HTML has its line breaks turned into paragraph
 // breaks first; a text the parser refuses (nested past its limit) shows as escaped plain text.
+// Tables whose grids together pass ten thousand cells show, past that, as lines of text.
 std::string rich_html(std::string_view text, TextFormat format);
 
 class RichTextView final : public QTextBrowser {

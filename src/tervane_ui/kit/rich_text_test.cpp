@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +60,8 @@ std::string description(const std::string& picture) {
          "[run](javascript:alert(1)) [local](file:///etc/passwd) [site](https://example.org/docs)\n\n"
          "<a href=\"file:///etc/passwd\" onclick=\"steal()\" style=\"color:red\">raw</a>\n\n"
          "- [x] done\n\n"
-         "![shot](" + picture + ")\n";
+         "![shot](" +
+         picture + ")\n";
 }
 
 TEST(RichText, ADescriptionIsRebuiltFromTheAllowList) {
@@ -88,6 +92,53 @@ TEST(RichText, HtmlKeepsItsParagraphBreaksAndAnUnreadableTextShowsPlain) {
   EXPECT_EQ(capped("short", 10), "short");
 }
 
+// The cells Qt lays out for the text's tables.
+std::size_t table_cells(const std::string& html) {
+  QTextDocument document;
+  document.setHtml(QString::fromStdString(html));
+  std::size_t cells = 0;
+  std::function<void(QTextFrame*)> walk = [&](QTextFrame* frame) {
+    if (const auto* table = qobject_cast<QTextTable*>(frame)) {
+      cells += static_cast<std::size_t>(table->rows()) * static_cast<std::size_t>(table->columns());
+    }
+    for (QTextFrame* child : frame->childFrames()) walk(child);
+  };
+  walk(document.rootFrame());
+  return cells;
+}
+
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Qt lays every row of a table out as wide as the widest, so a few kilobytes of rows could ask
+// for hundreds of thousands of cells (a window frozen for minutes, gigabytes of memory). Past the
+// budget a table reads as lines, its words kept; an ordinary table stays a table.
+TEST(RichText, TablesPastTheCellBudgetReadAsLines) {
+  testing::test_app();
+  struct Case {
+    const char* what;
+    std::string text;
+    TextFormat format;
+  } cases[] = {
+      {"one wide row",
+       "<table><tr>" + repeated("<td>head</td>", 300) + "</tr>" + repeated("<tr><td>row</td></tr>", 300) + "</table>",
+       TextFormat::Html},
+      {"wide spans", "<table>" + repeated("<tr><td colspan=\"999\">row</td></tr>", 300) + "</table>", TextFormat::Html},
+      {"tall spans", "<table>" + repeated("<tr><td rowspan=\"999\">row</td></tr>", 300) + "</table>", TextFormat::Html},
+      {"a Markdown head", repeated("|head", 200) + "|\n" + repeated("|-", 200) + "|\n" + repeated("|row|\n", 100),
+       TextFormat::Markdown},
+  };
+  for (const Case& c : cases) {
+    const std::string html = rich_html(c.text, c.format);
+    EXPECT_LE(table_cells(html), 10'000u) << c.what;
+    EXPECT_NE(html.find("row"), std::string::npos) << c.what;
+  }
+  EXPECT_EQ(table_cells(rich_html("| Mod | Loader |\n|---|---|\n| Sodium | Fabric |\n", TextFormat::Markdown)), 4u);
+}
+
 TEST(RichText, ThePictureShowsOnceLoadedAndUnsafeLinksReachNoOpener) {
   testing::test_app();
   tervane_testkit::HttpServer server;
@@ -116,7 +167,9 @@ TEST(RichText, ThePictureShowsOnceLoadedAndUnsafeLinksReachNoOpener) {
   for (const char* name : {"file:///etc/passwd", "shot.png", "qrc:/icons/x.svg"}) {
     EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl(name)).isValid()) << name;
   }
-  EXPECT_FALSE(view.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromStdString(server.url("/shot.png")))).isValid());
+  EXPECT_FALSE(
+      view.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromStdString(server.url("/shot.png"))))
+          .isValid());
   set_address_opener(std::move(previous));
 }
 

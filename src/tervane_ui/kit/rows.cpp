@@ -223,7 +223,7 @@ QLabel* value_text(std::string_view text, const KitColors& colors) {
 MiddleLine::MiddleLine(std::string_view id, std::string text, const QFont& font, Color color, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), font_(font), color_(color) {
   setObjectName(qs(id));
-  setToolTip(qs(text_));
+  setToolTip(plain_tooltip(qs(text_)));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

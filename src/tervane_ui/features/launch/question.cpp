@@ -87,6 +87,7 @@ QWidget* open(QWidget* window, const Question& question) {
 
   auto* title = new QLabel(qs(question.title));
   title->setObjectName(QStringLiteral("question-title"));
+  title->setTextFormat(Qt::PlainText);  // a game's name shows as written
   title->setWordWrap(true);
   title->setFont(kit::ui_font(kit::rem(1.0f), 600));
   title->setStyleSheet(colour_css(kit::body().ink));
@@ -94,6 +95,7 @@ QWidget* open(QWidget* window, const Question& question) {
 
   auto* body = new QLabel(qs(question.body));
   body->setObjectName(QStringLiteral("question-body"));
+  body->setTextFormat(Qt::PlainText);
   body->setWordWrap(true);
   body->setFont(kit::ui_font(kit::rem(0.875f)));
   body->setStyleSheet(colour_css(kit::body().muted));
@@ -102,17 +104,15 @@ QWidget* open(QWidget* window, const Question& question) {
   auto* footer = new QHBoxLayout;
   footer->setSpacing(static_cast<int>(kit::rem(0.5f)) - 2 * key::KeyButton::margins.left());
   QPointer<Panel> weak(panel);
-  footer->addWidget(new key::KeyButton(key::KeySpec(question.cancel_id)
-                                           .label(i18n::text("common-cancel"))
-                                           .kind(key::KeyFace::White)
-                                           .on_click([weak] {
-                                             if (weak) weak->dismiss();
-                                           })));
+  footer->addWidget(new key::KeyButton(
+      key::KeySpec(question.cancel_id).label(i18n::text("common-cancel")).kind(key::KeyFace::White).on_click([weak] {
+        if (weak) weak->dismiss();
+      })));
   footer->addStretch(1);
   for (const auto& answer : question.keys) {
     auto run = std::make_shared<std::function<void()>>(answer.answer);
-    footer->addWidget(new key::KeyButton(key::KeySpec(answer.id).label(answer.label).kind(answer.face).on_click(
-        [weak, run] {
+    footer->addWidget(
+        new key::KeyButton(key::KeySpec(answer.id).label(answer.label).kind(answer.face).on_click([weak, run] {
           if (!weak) return;
           auto answered = *run;  // closing deletes the panel later; the answer is kept here
           weak->dismiss();

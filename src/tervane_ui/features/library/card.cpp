@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QPainter>
-#include <QLayoutItem>
 #include <QLabel>
+#include <QLayoutItem>
+#include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -18,6 +18,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/item.hpp"
 
@@ -96,7 +97,7 @@ class CardFace final : public QWidget {
       // The whole name, over the title only (it may be cut short).
       auto* help = static_cast<QHelpEvent*>(event);
       if (title_box_.contains(help->pos())) {
-        QToolTip::showText(help->globalPos(), title_, this, title_box_);
+        QToolTip::showText(help->globalPos(), kit::plain_tooltip(title_), this, title_box_);
       } else {
         QToolTip::hideText();
       }
@@ -225,7 +226,8 @@ void GameCard::paintEvent(QPaintEvent* event) {
 
 void GameCard::rest() {
   const qreal ratio = devicePixelRatioF();
-  if (picture_.isNull() || picture_.deviceIndependentSize().toSize() != size() || picture_.devicePixelRatio() != ratio) {
+  if (picture_.isNull() || picture_.deviceIndependentSize().toSize() != size() ||
+      picture_.devicePixelRatio() != ratio) {
     take_picture();
   }
 }
@@ -253,11 +255,8 @@ bool GameCard::event(QEvent* event) {
     case QEvent::StyleChange:
     case QEvent::FontChange:
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
-      go_live();
-      break;
-    default:
-      break;
+    case QEvent::FocusOut: go_live(); break;
+    default: break;
   }
   return Faceplate::event(event);
 }
@@ -270,11 +269,8 @@ bool GameCard::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusOut:
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-    case QEvent::EnabledChange:
-      go_live();
-      break;
-    default:
-      break;
+    case QEvent::EnabledChange: go_live(); break;
+    default: break;
   }
   return Faceplate::eventFilter(watched, event);
 }

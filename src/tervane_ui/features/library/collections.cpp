@@ -39,6 +39,7 @@ QVBoxLayout* panel_column(QWidget& panel, std::string_view title) {
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(12);
   auto* heading = new QLabel(qs(title));
+  heading->setTextFormat(Qt::PlainText);  // it may hold a collection's or a game's name
   heading->setObjectName(QStringLiteral("dialog-title"));
   heading->setWordWrap(true);
   heading->setFont(kit::ui_font(kit::rem(1.0f), 600));
@@ -49,6 +50,7 @@ QVBoxLayout* panel_column(QWidget& panel, std::string_view title) {
 
 QLabel* body_text(std::string_view text, kit::Color color) {
   auto* label = new QLabel(qs(text));
+  label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFont(kit::ui_font(kit::rem(0.875f)));
   label->setStyleSheet(qs("color: " + colour_css(color)));

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/plain_text_test_support.hpp"
 #include "tervane_ui/live/intent.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -258,9 +260,8 @@ TEST_F(LibraryPage, HoverAndFocusSurviveAKeystroke) {
 TEST_F(LibraryPage, ARestingCardPaintsItsPictureUntilSomethingChanges) {
   static std::vector<std::string> warnings;
   warnings.clear();
-  const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-    warnings.push_back(text.toStdString());
-  });
+  const QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.push_back(text.toStdString()); });
   library_->set_inputs(twelve());
   pump();
   QApplication::setActiveWindow(window_.get());
@@ -281,7 +282,8 @@ TEST_F(LibraryPage, ARestingCardPaintsItsPictureUntilSomethingChanges) {
   EXPECT_NE(card->grab().toImage(), plain);  // the star is filled
 
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old insides
-  auto* play = card->findChild<key::KeyButton*>(QString::fromStdString("live-play-" + std::to_string(card->position())));
+  auto* play =
+      card->findChild<key::KeyButton*>(QString::fromStdString("live-play-" + std::to_string(card->position())));
   ASSERT_NE(play, nullptr);
   play->setFocus();
   ASSERT_EQ(QApplication::focusWidget(), play);
@@ -461,6 +463,46 @@ TEST_F(LibraryPage, EveryMenuEntrySendsItsRequestAndDeleteAsksFirst) {
   root->dialog()->findChild<key::KeyButton*>("alert-confirm")->spec().click();
   EXPECT_EQ(sent, (std::vector<std::size_t>{kind_of<intent::DeleteGame>}));
   EXPECT_EQ(root->dialog(), nullptr);
+}
+
+// A game's name comes from its modpack or its folder and may look like markup; the card's
+// tooltip and the delete questions show it as written.
+TEST_F(LibraryPage, AGameNamedLikeMarkupReadsAsWrittenOnItsCardAndInItsQuestions) {
+  const std::string name = "<b>Sky</b> Pack <img src=\"file:///etc/hosts\">";
+  LibraryInputs inputs;
+  inputs.loaded = true;
+  inputs.cards = {card("g1", name, Loader::Fabric, 1)};
+  library_->set_inputs(inputs);
+  pump();
+  auto* face = window_->findChild<QWidget*>("live-card-face");
+  ASSERT_NE(face, nullptr);
+  QString tip;
+  // The tooltip shows over the title only: the pointer goes down the card until it shows.
+  for (int y = 0; y < face->height() && tip.isEmpty(); y += 2) {
+    const QPoint at(face->width() / 2, y);
+    QHelpEvent help(QEvent::ToolTip, at, face->mapToGlobal(at));
+    QApplication::sendEvent(face, &help);
+    if (QToolTip::isVisible()) tip = QToolTip::text();
+  }
+  QToolTip::hideText();
+  ASSERT_FALSE(tip.isEmpty());
+  EXPECT_EQ(testing::read_in_tooltip(tip).toStdString(), name);
+
+  kit::OverlayRoot* root = kit::OverlayRoot::of(window_.get());
+  const auto title_of_question = [&](auto ask) {
+    ask();
+    pump();
+    QString read;
+    if (root->dialog() != nullptr) {
+      if (const auto* title = root->dialog()->findChild<QLabel*>("dialog-title")) read = testing::read_in_label(*title);
+      root->close_dialog();
+      pump();
+    }
+    return read.toStdString();
+  };
+  EXPECT_NE(title_of_question([&] { confirm_game_delete(window_.get(), name, {}); }).find(name), std::string::npos);
+  EXPECT_NE(title_of_question([&] { confirm_collection_delete(window_.get(), name, {}); }).find(name),
+            std::string::npos);
 }
 
 TEST_F(LibraryPage, WithoutALiveCallbackKeysDoNothingButTabsWork) {

@@ -12,6 +12,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/plain_text_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::new_game {
@@ -116,6 +117,18 @@ TEST(VersionPickerList, AKeystrokeFiltersTheListAndSaysWhenNothingMatches) {
   picker.set_search("");
   picker.set_show_all(true);
   EXPECT_EQ(picker.filter()->rowCount(), 2);
+}
+
+// A list that could not be read says why in the core's words, which may quote a server: shown
+// as written, never as markup.
+TEST(VersionPickerList, AFailureReadsAsWritten) {
+  testing::test_app();
+  VersionPicker picker;
+  PickerState state{.id = "p", .offers_all = true};
+  const std::string failure = "<b>503</b> <img src=\"file:///etc/hosts\"> from the server";
+  state.set_choices(PickerFailed{failure}, std::nullopt);
+  picker.show_state(state);
+  EXPECT_EQ(tervane_ui::testing::read_in_label(*picker.notice()).toStdString(), failure);
 }
 
 }  // namespace

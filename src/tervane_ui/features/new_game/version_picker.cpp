@@ -108,6 +108,7 @@ VersionPicker::VersionPicker(QWidget* parent) : QWidget(parent) {
   all_ = new controls::Checkbox;
   column->addWidget(all_);
   notice_ = new QLabel;
+  notice_->setTextFormat(Qt::PlainText);  // a failure's words come from the core as written
   notice_->setObjectName(QStringLiteral("version-picker-notice"));
   notice_->setWordWrap(true);
   notice_->setFont(kit::ui_font(kit::rem(0.875f)));

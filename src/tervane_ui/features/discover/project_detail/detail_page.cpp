@@ -16,16 +16,17 @@
 #include <vector>
 
 #include "tervane_ui/controls/segments.hpp"
+#include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/features/discover/project_detail/header.hpp"
 #include "tervane_ui/features/discover/project_detail/labels.hpp"
 #include "tervane_ui/features/discover/project_detail/versions.hpp"
-#include "tervane_ui/features/discover/presentation.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/flow_layout.hpp"
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/rich_text.hpp"
@@ -190,7 +191,9 @@ void PictureViewer::refresh() {
   area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   column->addWidget(area, 1);
   if (!picture.title.empty()) {
+    // The catalogue's words, shown as written.
     auto* title = new QLabel(qs(picture.title));
+    title->setTextFormat(Qt::PlainText);
     title->setFont(kit::ui_font(kit::rem(1.0f), 600));
     title->setStyleSheet(QStringLiteral("color: white"));
     title->setAlignment(Qt::AlignHCenter);
@@ -199,6 +202,7 @@ void PictureViewer::refresh() {
   }
   if (!picture.description.empty()) {
     auto* description = new QLabel(qs(picture.description));
+    description->setTextFormat(Qt::PlainText);
     description->setFont(kit::ui_font(kit::rem(0.875f)));
     description->setStyleSheet(QStringLiteral("color: rgba(255,255,255,191)"));
     description->setAlignment(Qt::AlignHCenter);
@@ -210,25 +214,28 @@ void PictureViewer::refresh() {
   auto* row = kit::row_layout(controls, static_cast<int>(kit::rem(0.5f)));
   row->addStretch(1);
   std::weak_ptr<ProjectDetailView> weak = view;
-  row->addWidget(key_of(key::KeySpec("detail-viewer-prev").icon(assets::UiIcon::ChevronLeft).on_click([weak, shown, count] {
-    if (auto v = weak.lock()) v->previous_picture(shown, count);
-  })));
+  row->addWidget(
+      key_of(key::KeySpec("detail-viewer-prev").icon(assets::UiIcon::ChevronLeft).on_click([weak, shown, count] {
+        if (auto v = weak.lock()) v->previous_picture(shown, count);
+      })));
   auto* counter = new QLabel(QStringLiteral("%1 / %2").arg(shown + 1).arg(count));
   counter->setObjectName(QStringLiteral("detail-viewer-counter"));
   counter->setFont(kit::mono_font(kit::rem(0.75f)));
   counter->setStyleSheet(QStringLiteral("color: rgba(255,255,255,191)"));
   counter->setAttribute(Qt::WA_TransparentForMouseEvents);
   row->addWidget(counter);
-  row->addWidget(key_of(key::KeySpec("detail-viewer-next").icon(assets::UiIcon::ChevronRight).on_click([weak, shown, count] {
-    if (auto v = weak.lock()) v->next_picture(shown, count);
-  })));
+  row->addWidget(
+      key_of(key::KeySpec("detail-viewer-next").icon(assets::UiIcon::ChevronRight).on_click([weak, shown, count] {
+        if (auto v = weak.lock()) v->next_picture(shown, count);
+      })));
   row->addWidget(key_of(key::KeySpec("detail-viewer-open")
                             .icon(assets::UiIcon::ExternalLink)
                             .label(i18n::text("project-open-in-browser"))
                             .on_click([url = picture.raw_url] { kit::open_address(url); })));
-  row->addWidget(key_of(key::KeySpec("detail-viewer-close").icon(assets::UiIcon::X).label(i18n::text("common-close")).on_click([weak] {
-    if (auto v = weak.lock()) v->close_picture();
-  })));
+  row->addWidget(key_of(
+      key::KeySpec("detail-viewer-close").icon(assets::UiIcon::X).label(i18n::text("common-close")).on_click([weak] {
+        if (auto v = weak.lock()) v->close_picture();
+      })));
   row->addStretch(1);
   column->addWidget(controls);
   layout()->addWidget(content_);
@@ -327,15 +334,17 @@ QWidget* DetailPage::build(ProjectDetailView& view) {
   for (auto id : view.tabs()) labels.emplace_back(i18n::text(id));
   std::weak_ptr<ProjectDetailView> weak = view_;
   auto* tabs = new controls::PortTabs(controls::SegmentsSpec{.id = "detail-tabs",
-                                                              .labels = std::move(labels),
-                                                              .selected = selected,
-                                                              .handler =
-                                                                  [weak](std::size_t index) {
-                                                                    if (auto v = weak.lock()) v->select_tab(index);
-                                                                  },
-                                                              .wrap = false});
+                                                             .labels = std::move(labels),
+                                                             .selected = selected,
+                                                             .handler =
+                                                                 [weak](std::size_t index) {
+                                                                   if (auto v = weak.lock()) v->select_tab(index);
+                                                                 },
+                                                             .wrap = false});
   column->addWidget(kit::toolbar(tabs, nullptr));
-  QWidget* body = selected == about_tab ? about(view) : selected == versions_tab ? versions(view, detail) : gallery(view, detail);
+  QWidget* body = selected == about_tab      ? about(view)
+                  : selected == versions_tab ? versions(view, detail)
+                                             : gallery(view, detail);
   column->addWidget(kit::entrance(body, "detail-body", selected));
   column->addStretch(1);
   return box;
@@ -353,10 +362,10 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   const std::string& url = view.page_url();
   const std::string open_in = open_in_label(view);
   auto* box = new HeaderBox([run, look, url, open_in, weak](QMenu& menu) {
-    auto* first = menu.addAction(qs(look.label), [run] { (*run)(); });
+    auto* first = menu.addAction(kit::menu_text(look.label), [run] { (*run)(); });
     first->setEnabled(look.enabled);
     menu.addSeparator();
-    menu.addAction(qs(open_in), [url] { kit::open_address(url); });
+    menu.addAction(kit::menu_text(open_in), [url] { kit::open_address(url); });
     menu.addAction(qs(i18n::text("discover-copy-link")), [weak, url] { copy_link(weak, url); });
   });
   auto* column = column_of(box, 16);
@@ -375,7 +384,8 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
                                      kit::mono_font(kit::rem(0.75f)), colors.muted));
   }
   const auto& translated = view.translation().summary;
-  lines->addWidget(kit::wrapped_label(translated.has_value() ? translated.value() : project.summary, colors.ink, 0.9375f));
+  lines->addWidget(
+      kit::wrapped_label(translated.has_value() ? translated.value() : project.summary, colors.ink, 0.9375f));
   auto* tags = new QWidget;
   auto* flow = new kit::FlowLayout(tags, 6, 6);
   for (auto& tag : header_tags(detail)) flow->addWidget(new kit::Tag(std::move(tag.text), tag.kind));
@@ -384,18 +394,19 @@ QWidget* DetailPage::header(ProjectDetailView& view, const ProjectDetail& detail
   auto* actions = new QWidget;
   auto* keys = kit::row_layout(actions, 8);
   if (view.translation().translate_enabled) keys->addWidget(translate_key(weak, view, this));
-  auto* primary_key_button = key_of(key::KeySpec("detail-install")
-                                        .label(look.label)
-                                        .icon(look.switch_icon ? assets::UiIcon::ChevronsUpDown : assets::UiIcon::Download)
-                                        .kind(key::KeyFace::Orange)
-                                        .disabled(!look.enabled)
-                                        .busy(look.busy)
-                                        .on_click([run] { (*run)(); }));
+  auto* primary_key_button =
+      key_of(key::KeySpec("detail-install")
+                 .label(look.label)
+                 .icon(look.switch_icon ? assets::UiIcon::ChevronsUpDown : assets::UiIcon::Download)
+                 .kind(key::KeyFace::Orange)
+                 .disabled(!look.enabled)
+                 .busy(look.busy)
+                 .on_click([run] { (*run)(); }));
   keys->addWidget(primary_key_button);
   keys->addWidget(key_of(key::KeySpec("detail-actions")
                              .icon(assets::UiIcon::Ellipsis)
                              .dropdown_menu_with_anchor(Qt::BottomRightCorner, [url, open_in, weak](QMenu& menu) {
-                               menu.addAction(qs(open_in), [url] { kit::open_address(url); });
+                               menu.addAction(kit::menu_text(open_in), [url] { kit::open_address(url); });
                                menu.addAction(qs(i18n::text("discover-copy-link")),
                                               [weak, url] { copy_link(weak, url); });
                              })));
@@ -450,15 +461,23 @@ QWidget* DetailPage::versions(ProjectDetailView& view, const ProjectDetail& deta
   for (auto channel : {ReleaseChannel::Release, ReleaseChannel::Beta, ReleaseChannel::Alpha}) {
     const std::string label(i18n::text(channel_label_id(channel)));
     const bool lit = std::ranges::find(view.filters().channels, channel) != view.filters().channels.end();
-    flow->addWidget(key_of(key::KeySpec("detail-channel-" + label).label(label).selected(lit).size(key::KeySize::Small).on_click([weak, channel] {
-      if (auto v = weak.lock()) v->toggle_channel(channel);
-    })));
+    flow->addWidget(key_of(key::KeySpec("detail-channel-" + label)
+                               .label(label)
+                               .selected(lit)
+                               .size(key::KeySize::Small)
+                               .on_click([weak, channel] {
+                                 if (auto v = weak.lock()) v->toggle_channel(channel);
+                               })));
   }
   for (const auto& loader : loader_keys(detail)) {
     const bool lit = std::ranges::find(view.filters().loaders, loader) != view.filters().loaders.end();
-    flow->addWidget(key_of(key::KeySpec("detail-platform-" + loader).label(tag_label(loader)).selected(lit).size(key::KeySize::Small).on_click([weak, loader] {
-      if (auto v = weak.lock()) v->toggle_loader(loader);
-    })));
+    flow->addWidget(key_of(key::KeySpec("detail-platform-" + loader)
+                               .label(tag_label(loader))
+                               .selected(lit)
+                               .size(key::KeySize::Small)
+                               .on_click([weak, loader] {
+                                 if (auto v = weak.lock()) v->toggle_loader(loader);
+                               })));
   }
   auto pickable = view.pickable_versions();
   view.refill_picker(pickable.size());
@@ -483,9 +502,13 @@ QWidget* DetailPage::versions(ProjectDetailView& view, const ProjectDetail& deta
   trigger->apply(key::KeySpec(trigger->spec()).on_click([this, trigger] { picker_->open_above(trigger); }));
   flow->addWidget(trigger);
   for (const auto& game : view.filters().game_versions) {
-    flow->addWidget(key_of(key::KeySpec("detail-chip-version-" + game).label(game).icon(assets::UiIcon::X).size(key::KeySize::Small).on_click([weak, game] {
-      if (auto v = weak.lock()) v->drop_game_version(game);
-    })));
+    flow->addWidget(key_of(key::KeySpec("detail-chip-version-" + game)
+                               .label(game)
+                               .icon(assets::UiIcon::X)
+                               .size(key::KeySize::Small)
+                               .on_click([weak, game] {
+                                 if (auto v = weak.lock()) v->drop_game_version(game);
+                               })));
   }
   if (!view.filters().empty()) {
     flow->addWidget(key_of(kit::ghost("detail-clear-filters", i18n::text("discover-clear-filters"), [weak] {
@@ -496,11 +519,13 @@ QWidget* DetailPage::versions(ProjectDetailView& view, const ProjectDetail& deta
 
   const auto page = versions_page(view, detail);
   if (page.rows.empty()) {
-    column->addWidget(kit::empty(i18n::text("project-versions-no-match"), i18n::text("project-versions-no-match-help"), colors));
+    column->addWidget(
+        kit::empty(i18n::text("project-versions-no-match"), i18n::text("project-versions-no-match-help"), colors));
     return box;
   }
   const auto heading = [&](std::string_view id, int width, QHBoxLayout* into) {
-    auto* label = kit::text_label(id.empty() ? std::string_view() : i18n::text(id), kit::mono_font(kit::rem(0.625f)), colors.muted);
+    auto* label = kit::text_label(id.empty() ? std::string_view() : i18n::text(id), kit::mono_font(kit::rem(0.625f)),
+                                  colors.muted);
     if (width > 0) {
       label->setFixedWidth(width);
       into->addWidget(label);
@@ -536,8 +561,10 @@ QWidget* DetailPage::versions(ProjectDetailView& view, const ProjectDetail& deta
     auto* names = column_of(name_cell, 2);
     auto* number = new kit::ElidedLine(version.number, kit::ui_font(kit::rem(0.875f), 600), colors.ink);
     names->addWidget(number);
-    if (row.shows_name) names->addWidget(new kit::ElidedLine(version.name, kit::ui_font(kit::rem(0.75f)), colors.muted));
-    if (!row.fits) names->addWidget(new kit::Tag(i18n::said("project-version-unfit"), kit::TagKind::Plain), 0, Qt::AlignLeft);
+    if (row.shows_name)
+      names->addWidget(new kit::ElidedLine(version.name, kit::ui_font(kit::rem(0.75f)), colors.muted));
+    if (!row.fits)
+      names->addWidget(new kit::Tag(i18n::said("project-version-unfit"), kit::TagKind::Plain), 0, Qt::AlignLeft);
     cells->addWidget(name_cell, 1);
     const auto tag_cell = [&](const std::vector<std::string>& texts, std::size_t more, int width, kit::TagKind kind) {
       auto* cell = new QWidget;
@@ -570,13 +597,15 @@ QWidget* DetailPage::versions(ProjectDetailView& view, const ProjectDetail& deta
     }
     keys->addWidget(key_of(std::move(spec)));
     if (row.file != nullptr) {
-      const auto tooltip = i18n::current_loader().format("project-download-version-file", {{"size", size_label(row.file->size)}});
+      const auto tooltip =
+          i18n::current_loader().format("project-download-version-file", {{"size", size_label(row.file->size)}});
       keys->addWidget(key_of(key::KeySpec("detail-version-save", i)
                                  .label(i18n::text("project-save-as"))
                                  .tooltip(tooltip)
                                  .size(key::KeySize::Small)
                                  .on_click([weak, this, id = version.id, file = row.file->filename] {
-                                   if (auto v = weak.lock()) v->send({DetailIntent::SaveAs{id, file, v->title()}}, window());
+                                   if (auto v = weak.lock())
+                                     v->send({DetailIntent::SaveAs{id, file, v->title()}}, window());
                                  })));
     }
     cells->addWidget(actions);

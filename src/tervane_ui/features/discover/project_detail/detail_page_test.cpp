@@ -1,7 +1,11 @@
 #include "tervane_ui/features/discover/project_detail/detail_page.hpp"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
+#include "tervane_ui/kit/plain_text_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::discover::project_detail {
@@ -77,6 +82,58 @@ TEST_F(DetailPageWidget, ViewerCountsWrapsAndClosesOnThePictureButNotOnOpenInBro
   EXPECT_FALSE(view_->viewer());
   EXPECT_EQ(page_->viewer(), nullptr);
   EXPECT_EQ(root_->cover(), nullptr);
+}
+
+// The catalogue's words (the project's, its pictures') are shown as written, on the page and in
+// the picture viewer: a label that guesses markup would draw "<b>" and load "<img src=...>".
+TEST_F(DetailPageWidget, TheCataloguesWordsReadAsWrittenOnThePageAndInTheViewer) {
+  const std::string bold = "<b>Fast</b>";
+  auto detail = std::make_shared<tervane_core::content::installed::ProjectDetail>(*testing::core_detail(3, 2));
+  detail->project.title = bold + " Sodium";
+  detail->project.summary = bold + " rendering";
+  detail->project.author = bold + " author";
+  detail->project.gallery[0].title = bold + " picture";
+  detail->project.gallery[0].description = bold + " <img src=\"file:///etc/hosts\"> view";
+  view_->set_state({DetailState::Loaded{detail}});
+  page_->show_view(view_);
+  QCoreApplication::processEvents();
+  view_->select_tab(gallery_tab);
+  QCoreApplication::processEvents();
+  click(find(page_, "detail-gallery-0"));
+  ASSERT_NE(page_->viewer(), nullptr);
+  std::size_t checked = 0;
+  for (const QWidget* in : {static_cast<const QWidget*>(page_), static_cast<const QWidget*>(page_->viewer())}) {
+    for (const QLabel* label : in->findChildren<QLabel*>()) {
+      if (!label->text().contains(QString::fromStdString(bold))) continue;
+      ++checked;
+      EXPECT_EQ(tervane_ui::testing::read_in_label(*label).toStdString(), label->text().toStdString());
+    }
+  }
+  EXPECT_GE(checked, 3u);  // at least the page's title and the picture's title and description
+}
+
+// A game's name may hold "&", which a menu reads as a shortcut mark: the header's menu names the
+// game as written.
+TEST_F(DetailPageWidget, TheHeaderMenuNamesTheGameAsWritten) {
+  const std::string name = "Create & Chill";
+  view_->set_target(InstallTarget{.name = name, .game_version = "1.20.1"});
+  show(3, 0);
+  auto* header = find(page_, "detail-header");
+  ASSERT_NE(header, nullptr);
+  std::vector<std::string> shown;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) shown.push_back(action->iconText().toStdString());  // as the menu draws it
+    }
+    menu->close();
+  });
+  const QPoint at = header->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, header->mapToGlobal(at));
+  QApplication::sendEvent(header, &event);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), i18n::current_loader().format("project-install-into", {{"name", name}}));
 }
 
 TEST_F(DetailPageWidget, ANoMatchFilterKeepsTheBarAndDropsThePager) {

@@ -14,6 +14,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/handlers.hpp"
+#include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -95,7 +96,8 @@ CardView card_view(std::size_t index, const SearchRow& row, const DiscoverState&
   }
   if (!row.tags.hidden.empty()) out.tags.push_back({.text = "+" + std::to_string(row.tags.hidden.size()), .kind = 1});
   out.stats.push_back({.label = row.count_is_follows ? "FAV" : "DL", .value = row.count_label});
-  if (!row.date_label.empty()) out.stats.push_back({.label = row.date_is_updated ? "UPD" : "PUB", .value = row.date_label});
+  if (!row.date_label.empty())
+    out.stats.push_back({.label = row.date_is_updated ? "UPD" : "PUB", .value = row.date_label});
   out.action = card_action(index, row, state);
   out.open_in = i18n::current_loader().format("discover-open-in", {{"source", source_name(state, row.source)}});
   return out;
@@ -188,18 +190,16 @@ void ResultCard::build_action() {
       action_widget_ = new key::KeyButton(
           kit::action(action_.id, action_.label, assets::UiIcon::Download, false, nullptr).disabled(true));
       break;
-    case CardAction::Kind::Installed:
-      action_widget_ = new kit::Chip(action_.label, installed_light);
-      break;
+    case CardAction::Kind::Installed: action_widget_ = new kit::Chip(action_.label, installed_light); break;
     case CardAction::Kind::Update:
-      action_widget_ = new key::KeyButton(kit::action(
-          action_.id, action_.label, assets::UiIcon::RefreshCw, false,
-          send({DiscoverIntent::Update{.source = row.source,
-                                       .slug = row.slug,
-                                       .title = row.title,
-                                       .file_name = action_.update_file.value_or(std::string()),
-                                       .version = action_.update_version.value_or(std::string()),
-                                       .kind = row.kind}})));
+      action_widget_ = new key::KeyButton(
+          kit::action(action_.id, action_.label, assets::UiIcon::RefreshCw, false,
+                      send({DiscoverIntent::Update{.source = row.source,
+                                                   .slug = row.slug,
+                                                   .title = row.title,
+                                                   .file_name = action_.update_file.value_or(std::string()),
+                                                   .version = action_.update_version.value_or(std::string()),
+                                                   .kind = row.kind}})));
       break;
     case CardAction::Kind::Install:
       action_widget_ = new key::KeyButton(kit::action(action_.id, action_.label, assets::UiIcon::Download, false,
@@ -214,14 +214,12 @@ void ResultCard::build_action() {
 }
 
 void ResultCard::fill_menu(QMenu& menu) const {
-  menu.addAction(qs(open_in_), [url = row_.url] { kit::open_address(url); });
-  menu.addAction(qs(i18n::text("discover-copy-link")),
-                 [on_intent = on_intent_, url = row_.url] {
-                   if (on_intent) {
-                     on_intent({DiscoverIntent::CopyLink{.link = url,
-                                                         .message = std::string(i18n::text("discover-link-copied"))}});
-                   }
-                 });
+  menu.addAction(kit::menu_text(open_in_), [url = row_.url] { kit::open_address(url); });
+  menu.addAction(qs(i18n::text("discover-copy-link")), [on_intent = on_intent_, url = row_.url] {
+    if (on_intent) {
+      on_intent({DiscoverIntent::CopyLink{.link = url, .message = std::string(i18n::text("discover-link-copied"))}});
+    }
+  });
 }
 
 void ResultCard::paintEvent(QPaintEvent*) {

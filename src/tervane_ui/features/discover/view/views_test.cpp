@@ -1,3 +1,6 @@
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 #include "tervane_ui/features/discover/view/card.hpp"
@@ -107,7 +110,8 @@ TEST_F(DiscoverViews, CardTagsShowLabelsInOrderWithTheLeftOverCount) {
   model::DiscoverQuery query;
   query.categories = {{.value = "magic", .exclude = true, .any = false}};
   query.loaders = {{.value = "fabric", .exclude = false, .any = false}};
-  const SearchHit small{.id = "q", .categories = {"magic", "adventure"}, .loaders = {"quilt", "forge"}, .website_only = true};
+  const SearchHit small{
+      .id = "q", .categories = {"magic", "adventure"}, .loaders = {"quilt", "forge"}, .website_only = true};
   view = card_view(0, row_of(small, query), {});
   EXPECT_EQ(texts_of(view), (std::vector<std::string>{"Website download only", "Adventure", "+3"}));
   EXPECT_EQ(view.tags.front().kind, 0);
@@ -128,6 +132,22 @@ TEST_F(DiscoverViews, CardNumbersStatsAndMenuWording) {
   EXPECT_EQ(card_view(0, row, state).open_in, "Open on raw.source");
   row.summary_translation = "translated";
   EXPECT_EQ(card_view(0, row, state).summary, "translated");
+}
+
+// A source's name may hold "&", which a menu reads as a shortcut mark: the card's menu names the
+// source as written.
+TEST_F(DiscoverViews, TheCardMenuNamesTheSourceAsWritten) {
+  DiscoverState state;
+  state.sources = {ContentSourceInfo{.id = "s", .name = "Mods & Packs", .catalog = std::nullopt}};
+  auto row = row_of({.id = "p"});
+  row.source = "s";
+  ViewMemory memory;
+  DiscoverCtx ctx{.state = &state, .memory = &memory};
+  ResultCard card(0, row, ctx);
+  QMenu menu;
+  card.fill_menu(menu);
+  ASSERT_FALSE(menu.actions().isEmpty());
+  EXPECT_EQ(menu.actions().front()->iconText().toStdString(), "Open on Mods & Packs");  // as a menu draws it
 }
 
 TEST_F(DiscoverViews, CardActionFollowsTheMarks) {
@@ -153,8 +173,8 @@ DiscoverState with_versions() {
   filters.game_versions.reserve(6);
   for (const char* version : {"1.21.1", "1.20.4", "1.20.1", "1.20-pre1", "1.19.2", "23w13a"}) {
     const std::string text = version;
-    filters.game_versions.push_back(
-        GameVersionTag{.version = text, .date = {}, .release = text.find_first_of("pw") == std::string::npos, .snapshot = false});
+    filters.game_versions.push_back(GameVersionTag{
+        .version = text, .date = {}, .release = text.find_first_of("pw") == std::string::npos, .snapshot = false});
   }
   filters.loaders = {{.name = "quilt", .kinds = {"mod"}},
                      {.name = "fabric", .kinds = {"mod"}},
