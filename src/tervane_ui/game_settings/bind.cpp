@@ -65,7 +65,7 @@ class ChoiceRow final : public QWidget {
     QLabel* name =
         kit::text_label(title, kit::ui_font(kit::rem(0.875f), selected_ ? 500 : 400), selected_ ? b.ink : b.muted);
     name->setMinimumWidth(1);
-    name->setToolTip(qs(title));
+    name->setToolTip(kit::plain_tooltip(qs(title)));
     column->addWidget(name);
     column->addWidget(kit::text_label(detail, kit::ui_font(kit::rem(0.75f)), b.muted));
     row->addWidget(texts, 1, Qt::AlignVCenter);

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <algorithm>
 #include <memory>
 
@@ -23,6 +24,14 @@ using tervane_core::game_settings::SettingChange;
 
 GameSettingValue number(std::int64_t n) { return GameSettingValue::integer(n); }
 GameSettingValue flag(bool on) { return GameSettingValue::boolean(on); }
+
+// What a person reads in a tooltip: Qt draws a text that looks like markup as markup.
+QString read_in_tooltip(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
+}
 
 SettingsPreset video() {
   SettingsPreset preset;
@@ -169,6 +178,18 @@ TEST_F(ChoosePresetTest, ABoundGameStopsUsingItsPresetOrMatchesAlready) {
   click(find<QWidget>("options-bind-3"));
   EXPECT_EQ(find<QWidget>("options-bind-preview"), nullptr);
   EXPECT_TRUE(commit()->spec().is_disabled);
+}
+
+// Preset names are the player's own: a row's name and its tooltip read as typed.
+TEST_F(ChoosePresetTest, APresetNameThatLooksLikeMarkupReadsAsTyped) {
+  SettingsPreset odd = video();
+  odd.name = "<i>PvP</i>";
+  open({odd}, unbound_game());
+  const auto labels = find<QWidget>("options-bind-3")->findChildren<QLabel*>();
+  const auto name = std::ranges::find_if(labels, [](const QLabel* label) { return !label->toolTip().isEmpty(); });
+  ASSERT_NE(name, labels.end());
+  EXPECT_EQ((*name)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(read_in_tooltip((*name)->toolTip()).toStdString(), odd.name);
 }
 
 TEST_F(ChoosePresetTest, WithoutAnOptionsFileThePreviewIsTheFirstLaunch) {

@@ -1,11 +1,14 @@
 #include "tervane_ui/home/recovery.hpp"
 
 #include <QLabel>
+#include <memory>
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/home/render.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/runtime/timers.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::home::recovery {
@@ -40,7 +43,8 @@ TEST(RecoverySentence, OneSentencePerOutcome) {
       {problem(LaunchProblem::rosetta_missing()), say("home-recovery-rosetta-missing")},
       {problem(LaunchProblem::before_launch(-1)), say("home-recovery-before-launch-code", {{"code", "-1"}})},
       {problem(LaunchProblem::before_launch(std::nullopt)), say("home-recovery-before-launch")},
-      {problem(LaunchProblem::world_missing("New World")), say("home-recovery-world-missing", {{"world", "New World"}})},
+      {problem(LaunchProblem::world_missing("New World")),
+       say("home-recovery-world-missing", {{"world", "New World"}})},
       {problem(LaunchProblem::game_folder_missing()), say("home-recovery-game-folder-missing")},
   };
   for (const auto& c : cases) EXPECT_EQ(recovery_sentence(c.outcome, LaunchPhase::Assets), c.sentence);
@@ -82,6 +86,38 @@ TEST(RecoveryPanel, KeysNeedAHandler) {
     }
   }
   EXPECT_EQ(sent, (std::vector<HomeIntent>{HomeIntent::Recover, HomeIntent::Details}));
+}
+
+// Names and sign-in errors come from modpacks and servers: markup in them is shown, not obeyed.
+TEST(HomeText, OutsideTextsAreShownAsTyped) {
+  testing::test_app();
+  runtime::ManualTimers timers;
+  const std::string game = "<b>Sky</b>block";
+  const std::string refusal = "<img src=\"x\">Invalid credentials";
+  const Subject subject{.name = game, .meta = "<i>1.21</i>", .game = "g", .scene = 0};
+  const launching::ViewInputs inputs{.handler = {}, .hover = {}, .text = {0, 0, 1, 1}, .timers = &timers, .now = {}};
+  const LaunchProblem sign_in = LaunchProblem::sign_in("refused", refusal);
+  std::vector<std::pair<std::unique_ptr<QWidget>, std::vector<std::string>>> views;
+  views.emplace_back(launching::continue_view(Continue{subject}, inputs), std::vector{game, subject.meta});
+  views.emplace_back(std::make_unique<launching::PlayingView>(Playing{subject, {}}, inputs), std::vector{game});
+  views.emplace_back(std::make_unique<RecoveryView>(Failed{problem(sign_in), LaunchPhase::Verifying, subject},
+                                                    IntentHandler{}, theme::spec::Color{0, 0, 1, 1}),
+                     std::vector{refusal});
+  HomeLinks links;
+  links.rows.push_back({.game = "g", .game_name = game, .title = "<u>Missing</u> mod", .help = refusal, .action = {}});
+  views.emplace_back(render::attention(links, {{0, 0, 1, 1}, {0, 0, 1, 1}}), std::vector{game, refusal});
+  for (const auto& [view, texts] : views) {
+    ASSERT_NE(view, nullptr);
+    for (const std::string& text : texts) {
+      int shown = 0;
+      for (const QLabel* label : view->findChildren<QLabel*>()) {
+        if (!label->text().contains(QString::fromStdString(text))) continue;
+        ++shown;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+      }
+      EXPECT_GT(shown, 0) << text;
+    }
+  }
 }
 
 }  // namespace

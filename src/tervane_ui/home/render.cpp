@@ -30,6 +30,7 @@ QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 QLabel* text_label(std::string_view text, float size, int weight, QColor colour, const char* id = nullptr) {
   auto* label = new QLabel(q(text));
+  label->setTextFormat(Qt::PlainText);  // game names, world names and sign-in errors come from outside
   if (id != nullptr) label->setObjectName(QString::fromLatin1(id));
   label->setFont(kit::ui_font(size, weight));
   label->setWordWrap(true);

@@ -17,6 +17,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/navigation/choices.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -99,6 +100,7 @@ class Thumb : public QWidget {
 
 QLabel* elided_name(const std::string& name, int most, QWidget* parent) {
   auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // player and game names are shown as they are
   QFont font = kit::ui_font(kit::rem(0.875f), 500);
   label->setFont(font);
   label->setText(QFontMetrics(font).elidedText(qs(name), Qt::ElideRight, most));
@@ -111,6 +113,7 @@ QLabel* elided_name(const std::string& name, int most, QWidget* parent) {
 
 QLabel* small_line(const std::string& text, QWidget* parent) {
   auto* label = new QLabel(qs(text), parent);
+  label->setTextFormat(Qt::PlainText);
   label->setFont(kit::ui_font(kit::rem(0.75f)));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, kit::qcolor(kit::body().muted));
@@ -278,6 +281,7 @@ Bar::Bar(QWidget* parent) : QWidget(parent) {
   back_ = new key::KeyButton(leading);
   forward_ = new key::KeyButton(leading);
   title_ = new QLabel(leading);
+  title_->setTextFormat(Qt::PlainText);  // a game's page is titled with the game's name
   title_->setObjectName(QStringLiteral("navigation-title"));
   title_->setContentsMargins(4, 0, 10, 0);
   title_->setMaximumWidth(title_max);
@@ -381,7 +385,7 @@ void Bar::refresh() {
   title_->setPalette(palette);
   const int room = title_max - title_->contentsMargins().left() - title_->contentsMargins().right();
   title_->setText(QFontMetrics(title_font).elidedText(title, Qt::ElideRight, room));
-  title_->setToolTip(title);
+  title_->setToolTip(kit::plain_tooltip(title));
 
   if (leading.update) {
     const ReadyUpdate& ready = *leading.update;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,14 @@ key::KeyButton* key_of(const Bar& bar, const char* id) {
 }
 
 void click(key::KeyButton* key) { QTest::mouseClick(key, Qt::LeftButton, {}, key->rect().center()); }
+
+// What a person reads in a tooltip: Qt draws a text that looks like markup as markup.
+QString read_in_tooltip(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
+}
 
 TEST(ActivityBadge, ReadsTheCountUpTo99) {
   const std::pair<std::uint32_t, const char*> cases[] = {{0, ""}, {7, "7"}, {99, "99"}, {100, "99+"}, {12345, "99+"}};
@@ -244,6 +253,30 @@ TEST_F(EnglishBar, CurrentGameMissingFromTheChoicesKeepsItsTriggerWithoutAMarked
   auto* list = dynamic_cast<ChoicePopover*>(bar.findChild<QWidget*>(QStringLiteral("navigation-instance-popover")));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->list().selected, std::nullopt);
+}
+
+// Player, game and server names come from outside: markup in them is shown, not obeyed.
+TEST_F(EnglishBar, NamesThatLookLikeMarkupAreShownAsTyped) {
+  Bar bar;
+  bar.resize(1280, 100);
+  bar.show();
+  const std::string game = "<b>Sky</b>";
+  const std::string player = "<i>Alex</i>";
+  const std::string server = "<u>Skins</u>";
+  CurrentInstance games{.choices = {{.id = "g", .name = game, .version = "1.21"}}};
+  games.current = games.choices[0];
+  CurrentAccount accounts{.choices = {{.id = "a", .name = player, .detail = server, .current = true}}};
+  bar.apply(BarSpec{.leading = {.title = game}, .account = accounts, .instance = games});
+  for (const std::string& name : {game, player, server}) {
+    int shown = 0;
+    for (const QLabel* label : bar.findChildren<QLabel*>()) {
+      if (label->text() != QString::fromStdString(name)) continue;
+      ++shown;
+      EXPECT_EQ(label->textFormat(), Qt::PlainText) << name << " in " << label->objectName().toStdString();
+    }
+    EXPECT_GT(shown, 0) << name;
+  }
+  EXPECT_EQ(read_in_tooltip(bar.findChild<QLabel*>(QStringLiteral("navigation-title"))->toolTip()).toStdString(), game);
 }
 
 }  // namespace

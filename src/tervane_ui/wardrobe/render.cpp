@@ -13,8 +13,9 @@
 #include <QScrollArea>
 #include <QUrl>
 #include <algorithm>
-#include <fmt/format.h>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -263,7 +264,7 @@ class SkinEntry final : public QWidget {
   void elide() {
     const int room = std::max(0, name_->width());
     name_->setText(name_->fontMetrics().elidedText(name_text_, Qt::ElideRight, room > 0 ? room : tile_width - 32));
-    name_->setToolTip(name_text_);
+    name_->setToolTip(kit::plain_tooltip(name_text_));
   }
 
   std::string id_;
@@ -362,8 +363,8 @@ std::vector<kit::MenuEntry> look_menu(const QPointer<Wardrobe>& wardrobe, const 
   return entries;
 }
 
-WardrobeView::WardrobeView(Wardrobe& wardrobe, QWidget* preview, QWidget* offline_dialog,
-                           platform::FilePanels& panels, QWidget* parent)
+WardrobeView::WardrobeView(Wardrobe& wardrobe, QWidget* preview, QWidget* offline_dialog, platform::FilePanels& panels,
+                           QWidget* parent)
     : QWidget(parent), wardrobe_(&wardrobe), panels_(panels) {
   setObjectName(QStringLiteral("wardrobe"));
   setAcceptDrops(true);
@@ -444,9 +445,8 @@ void WardrobeView::build_library(QWidget* offline_dialog) {
     auto* frame = column_layout(offline_frame_, static_cast<int>(kit::rem(0.75f)));
     auto* title = new QHBoxLayout;
     title->setContentsMargins(0, 0, 0, 0);
-    title->addWidget(kit::text_label(i18n::text("wardrobe-edit-title"), kit::ui_font(kit::rem(0.9375f), 500),
-                                     kit::body().ink),
-                     1);
+    title->addWidget(
+        kit::text_label(i18n::text("wardrobe-edit-title"), kit::ui_font(kit::rem(0.9375f), 500), kit::body().ink), 1);
     title->addWidget(new KeyButton(kit::ghost("wardrobe-offline-cancel", i18n::text("common-cancel"), [self] {
       if (self) self->close_offline_form();
     })));

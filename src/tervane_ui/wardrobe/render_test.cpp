@@ -1,8 +1,10 @@
 #include "tervane_ui/wardrobe/render.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -34,7 +36,17 @@ class CountingPanels final : public platform::FilePanels {
   }
 };
 
-LibrarySkin skin(const std::string& id) { return {.id = id, .name = "Skin " + id, .model = {}, .source = {}, .cape = {}}; }
+// What a person reads in a tooltip: Qt draws a text that looks like markup as markup.
+QString read_in_tooltip(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
+}
+
+LibrarySkin skin(const std::string& id) {
+  return {.id = id, .name = "Skin " + id, .model = {}, .source = {}, .cape = {}};
+}
 
 MojangProfile profile_wearing(const std::string& skin_id = "s") {
   return {.id = "p",
@@ -62,8 +74,8 @@ class WardrobeViewTest : public ::testing::Test {
     looks.reserve(library.size());
     std::uint8_t seed = 0;
     for (const auto& entry : library) {
-      looks.emplace_back(entry.id, AccountLook{.skin = test_picture(64, 64, seed++), .cape = std::nullopt,
-                                               .model = entry.model});
+      looks.emplace_back(entry.id,
+                         AccountLook{.skin = test_picture(64, 64, seed++), .cape = std::nullopt, .model = entry.model});
     }
     wardrobe_->listed(std::move(library), std::nullopt, std::nullopt);
     wardrobe_->update_pictures(std::move(looks), std::nullopt);
@@ -232,6 +244,20 @@ TEST_F(WardrobeViewTest, TheOfflineFormRefusesDropsAndEscapeClosesItWithTheTrial
   EXPECT_FALSE(wardrobe.offline_form());
   EXPECT_FALSE(wardrobe.trial());
   EXPECT_TRUE(key("wardrobe-edit")->isVisibleTo(view_));
+}
+
+// Skin names are typed by the player or taken from a file's name: shown as written.
+TEST_F(WardrobeViewTest, ASkinNameThatLooksLikeMarkupIsShownAsWritten) {
+  LibrarySkin odd = skin("a");
+  odd.name = "<b>Knight</b>";
+  make(false, {odd});
+  auto* entry = view_->findChild<QWidget*>(QStringLiteral("wardrobe-entry-a"));
+  ASSERT_NE(entry, nullptr);
+  const auto labels = entry->findChildren<QLabel*>();
+  const auto name = std::ranges::find_if(labels, [](const QLabel* label) { return !label->toolTip().isEmpty(); });
+  ASSERT_NE(name, labels.end()) << "the name label carries the whole name as its tooltip";
+  EXPECT_EQ((*name)->textFormat(), Qt::PlainText);
+  EXPECT_EQ(read_in_tooltip((*name)->toolTip()).toStdString(), odd.name);
 }
 
 }  // namespace render_test
