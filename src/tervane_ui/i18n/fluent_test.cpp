@@ -1,13 +1,10 @@
 #include "tervane_ui/i18n/fluent.hpp"
 
-#include <clocale>
-#include <cstdlib>
-#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "tervane_testkit/temp_dir.hpp"
+#include "tervane_testkit/comma_locale.hpp"
 
 // NOLINTBEGIN(bugprone-unchecked-optional-access): the optionals read are asserted first
 namespace tervane_ui::i18n::fluent {
@@ -129,21 +126,13 @@ TEST(Fluent, ChineseHasOnlyTheOtherCategory) {
 
 // Under a locale whose decimal mark is a comma "1.5" is still one and a half.
 TEST(Fluent, NumbersReadTheSameUnderACommaDecimalLocale) {
-  tervane_testkit::TempDir dir;
+  std::optional<std::expected<Resource, std::string>> parsed;
   {
-    std::ofstream source(dir.path() / "comma.src");
-    source << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\nEND LC_NUMERIC\n";
+    tervane_testkit::CommaDecimalLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no comma-decimal locale could be made";
+    parsed = Resource::parse("half = { $n ->\n   [1.5] one and a half\n  *[other] other\n}\n", "en");
   }
-  const std::string command = "localedef -c -i '" + (dir.path() / "comma.src").string() + "' -f ANSI_X3.4-1968 '" +
-                              (dir.path() / "comma").string() + "' >/dev/null 2>&1";
-  (void)std::system(command.c_str());  // NOLINT(cert-env33-c): a fixed tool on a test folder
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  ::setenv("LOCPATH", dir.path().c_str(), 1);
-  const bool comma = std::setlocale(LC_NUMERIC, "comma") != nullptr;
-  ::unsetenv("LOCPATH");
-  if (!comma) GTEST_SKIP() << "no comma-decimal locale could be made";
-  auto resource = Resource::parse("half = { $n ->\n   [1.5] one and a half\n  *[other] other\n}\n", "en");
-  std::setlocale(LC_NUMERIC, previous.c_str());
+  auto& resource = *parsed;
   ASSERT_TRUE(resource) << resource.error();
   EXPECT_EQ(format(*resource, "half", {{"n", 1.5}}), "one and a half");
   EXPECT_EQ(format(*resource, "half", {{"n", std::int64_t{1}}}), "other");

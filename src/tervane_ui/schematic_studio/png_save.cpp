@@ -25,11 +25,15 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path, s
   // Written beside the target and moved over it, so a failed write leaves a replaced picture
   // as it was; a link left at the temporary's name (a shared folder such as /tmp) is replaced,
   // never written through.
+  // The folder is the one the user chose: one gone since is an error, not made again.
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(path.parent_path(), ignored)) {
+    return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory).message());
+  }
   auto part = path;
   part.replace_filename("." + path.filename().string() + ".part");
   auto written = tervane_io::write_and_publish(path, bytes, part);
   if (written) return {};
-  std::error_code ignored;
   std::filesystem::remove(part, ignored);
   return std::unexpected(written.error().message());
 }

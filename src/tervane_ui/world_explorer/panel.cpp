@@ -18,6 +18,7 @@
 #include "tervane_ui/controls/segments.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/map_icons.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -341,7 +342,7 @@ void MapPanel::sync() {
                           .dropdown_menu_with_anchor(Qt::TopRightCorner, [this](QMenu& menu) {
                             // Folder names are shown as plain text: an "&" in one is no mnemonic.
                             for (const auto& option : xaero_picker_options(view_)) {
-                              auto* action = menu.addAction(qs(option.label).replace(u'&', QStringLiteral("&&")), this,
+                              auto* action = menu.addAction(kit::menu_text(option.label), this,
                                                             [this, id = option.id] { choose_xaero_map(view_, id); });
                               action->setObjectName(qs(option.element_id));
                             }
