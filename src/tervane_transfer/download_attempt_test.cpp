@@ -129,7 +129,8 @@ TEST_F(Attempt, wrong_answers_to_a_resume_drop_the_note) {
     std::string message;
   };
   const auto slice = [&](std::string range, std::string etag, std::string sent) {
-    return Fault::respond(HttpResponse{206, {{"Content-Range", std::move(range)}, {"ETag", std::move(etag)}}, sent});
+    return Fault::respond(
+        HttpResponse{206, {{"Content-Range", std::move(range)}, {"ETag", std::move(etag)}}, std::move(sent)});
   };
   const Case cases[] = {
       {Fault::status(416), "HTTP status 416"},
