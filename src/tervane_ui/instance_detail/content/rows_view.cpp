@@ -18,6 +18,7 @@
 #include "tervane_ui/controls/fader.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/project_icon.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/after_paint.hpp"
@@ -234,9 +235,8 @@ class ContentRows::Painter final : public QStyledItemDelegate {
       QToolTip::hideText();
       return true;
     }
-    // Tooltips render markup: a text that looks like markup is escaped so it reads as given.
-    const QString text = Qt::mightBeRichText(qs(tip)) ? "<p>" + qs(tip).toHtmlEscaped() + "</p>" : qs(tip);
-    QToolTip::showText(event->globalPos(), text, view_->viewport(), view_->part_rect(*row, part));
+    QToolTip::showText(event->globalPos(), kit::plain_tooltip(qs(tip)), view_->viewport(),
+                       view_->part_rect(*row, part));
     return true;
   }
 
