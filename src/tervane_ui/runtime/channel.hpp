@@ -98,19 +98,28 @@ class Channel : public std::enable_shared_from_this<Channel<T>> {
   }
 
   void drain() {
-    if (!each_ || draining_) return;
-    auto keep = this->shared_from_this();  // a handler may let the last owner go
-    draining_ = true;
-    std::deque<T> taken;
-    bool finished = false;
-    {
-      std::lock_guard guard(mutex_);
-      taken.swap(queue_);
-      finished = closed_;
+    if (!each_) return;
+    if (draining_) {
+      // A handler runs a nested event loop (a modal dialog, say) and this wake-up was posted for
+      // what was sent meanwhile: no later send posts another, so the outer drain takes it.
+      missed_ = true;
+      return;
     }
-    if (!taken.empty()) ++batches_;
-    for (auto& message : taken) each_(std::move(message));
-    draining_ = false;
+    auto keep = this->shared_from_this();  // a handler may let the last owner go
+    bool finished = false;
+    do {
+      missed_ = false;
+      draining_ = true;
+      std::deque<T> taken;
+      {
+        std::lock_guard guard(mutex_);
+        taken.swap(queue_);
+        finished = closed_;
+      }
+      if (!taken.empty()) ++batches_;
+      for (auto& message : taken) each_(std::move(message));
+      draining_ = false;
+    } while (missed_ && each_);
     if (finished) {
       std::lock_guard guard(mutex_);
       finished = queue_.empty();
@@ -123,11 +132,12 @@ class Channel : public std::enable_shared_from_this<Channel<T>> {
   }
 
   mutable std::mutex mutex_;
-  std::deque<T> queue_;  // guarded by mutex_
-  bool closed_ = false;  // guarded by mutex_
+  std::deque<T> queue_;      // guarded by mutex_
+  bool closed_ = false;      // guarded by mutex_
   std::uint64_t wakes_ = 0;  // guarded by mutex_
   std::uint64_t batches_ = 0;
   bool draining_ = false;
+  bool missed_ = false;  // a wake-up came while draining
   std::function<void(T)> each_;
   std::function<void()> ended_;
 };

@@ -57,6 +57,30 @@ TEST(UiChannel, MessagesSentBeforeReceivingWaitAndTheEndComesOnce) {
   EXPECT_EQ(ends, 1);
 }
 
+TEST(UiChannel, AMessageSentWhileAHandlerRunsANestedEventLoopIsStillDelivered) {
+  testing::test_app();
+  auto channel = Channel<int>::make();
+  std::vector<int> got;
+  int ends = 0;
+  channel->send(1);
+  channel->receive(
+      [&](int m) {
+        got.push_back(m);
+        if (m != 1) return;
+        // As a modal dialog opened from a handler does: its event loop serves this wake-up.
+        channel->send(2);
+        QCoreApplication::processEvents();
+      },
+      [&] { ++ends; });
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(got, (std::vector<int>{1, 2}));
+  channel->send(3);
+  channel->close();
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ends, 1);
+}
+
 TEST(LongJobs, EachJobRunsOnAThreadOfItsOwnBesideTheOthers) {
   testing::test_app();
   LongJobs jobs;
