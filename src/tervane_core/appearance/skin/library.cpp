@@ -8,6 +8,7 @@
 
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_text/characters.hpp"
 
 namespace tervane_core::appearance::skin {
@@ -27,19 +28,11 @@ bool valid_id(std::string_view id) {
          });
 }
 
+// Durable, because the index that will name the picture is: after a power cut it must not
+// list a picture that never reached the disk.
 AppearanceResult<void> write_picture(const fs::path& dir, const std::string& id, const std::vector<std::uint8_t>& png) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) return std::unexpected(storage(ec));
-  const fs::path temporary = dir / (id + ".png.tmp");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) return std::unexpected(storage(std::error_code(errno ? errno : EIO, std::generic_category())));
-  }
-  fs::rename(temporary, dir / (id + ".png"), ec);
-  if (ec) return std::unexpected(storage(ec));
+  auto written = tervane_io::write_and_publish(dir / (id + ".png"), png, dir / (id + ".png.tmp"), tervane_io::durable);
+  if (!written) return std::unexpected(storage(written.error().reason()));
   return {};
 }
 

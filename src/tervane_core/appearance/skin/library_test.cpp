@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "tervane_core/appearance/skin/test_pictures.hpp"
+#include "tervane_io/digest.hpp"
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::appearance::skin {
@@ -68,8 +70,8 @@ TEST_F(SkinLibraryTest, refuses_bad_ids_newer_indexes_and_sets_aside_broken_ones
   const auto with_ids = [&](std::vector<std::string> ids) {
     std::string entries;
     for (const auto& id : ids) {
-      entries +=
-          std::string(entries.empty() ? "" : ",") + R"({"id":")" + id + R"(","name":"n","model":"wide","source":{"Mojang":"u"}})";
+      entries += std::string(entries.empty() ? "" : ",") + R"({"id":")" + id +
+                 R"(","name":"n","model":"wide","source":{"Mojang":"u"}})";
     }
     fs::create_directories(index().parent_path());
     std::ofstream(index()) << R"({"schema":1,"entries":[)" + entries + "]}";
@@ -132,6 +134,43 @@ TEST_F(SkinLibraryTest, pictures_over_the_limit_are_refused_before_reading) {
   const auto a = *library.add("A", picture(1), SkinModel::Wide, MojangSource{"a"});
   fs::resize_file(*library.path(a.id), skin_file_limit + 1);
   EXPECT_EQ(library.picture(a.id).error(), AppearanceError::invalid_skin("skin exceeds size limit"));
+}
+
+// The id a picture gets in the library: the digest of its normalized form.
+std::string library_id(const std::vector<std::uint8_t>& bytes) {
+  tervane_io::Hasher hasher(tervane_io::DigestKind::Sha256);
+  hasher.update(*normalize_png(bytes));
+  return std::move(hasher).finish_hex();
+}
+
+// The index is made durable before it is published; the picture it names must be on disk
+// first, or a power cut leaves an entry whose picture is empty and the skin is lost.
+TEST_F(SkinLibraryTest, a_picture_is_flushed_and_in_place_before_the_index_names_it) {
+  SkinLibrary library = open();
+  ASSERT_TRUE(library.add("A", picture(1), SkinModel::Wide, MojangSource{"a"}));
+  const fs::path skins = dir.path() / "skins";
+  const std::string id = library_id(picture(2));
+  tervane_io::FlushLog log;
+  ASSERT_TRUE(library.add("B", picture(2), SkinModel::Wide, MojangSource{"b"}));
+  std::vector<std::string> steps;
+  for (const auto& step : log.steps()) {
+    static constexpr const char* kinds[] = {"data", "folder", "rename"};
+    steps.push_back(std::string(kinds[step.kind]) + " " + step.path.lexically_relative(skins).string());
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"data " + id + ".png.tmp", "rename " + id + ".png", "folder .",
+                                             "data library.json.tmp", "rename library.json", "folder ."}));
+}
+
+TEST_F(SkinLibraryTest, a_link_left_at_a_pictures_temporary_name_is_not_written_through) {
+  const auto outside = dir.write("outside/private", "private");
+  const std::string id = library_id(picture(3));
+  fs::create_directories(dir.path() / "skins");
+  fs::create_symlink(outside, dir.path() / "skins" / (id + ".png.tmp"));
+  SkinLibrary library = open();
+  ASSERT_TRUE(library.add("C", picture(3), SkinModel::Wide, MojangSource{"c"}));
+  EXPECT_EQ(read(outside), "private");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "skins" / (id + ".png")));
+  EXPECT_EQ(skin_pixels(*open().picture(id))->width, 64u);
 }
 
 }  // namespace
