@@ -76,7 +76,8 @@ void Discover::search(const DiscoverQuery& query) {
     inputs.hidden_current = false;
   }
   if (!has_worker()) return;
-  job([service = worker().service, inputs = std::move(inputs)]() mutable { return search_body(*service, std::move(inputs)); },
+  job([service = worker().service,
+       inputs = std::move(inputs)]() mutable { return search_body(*service, std::move(inputs)); },
       [stamp, query](Discover& page, tervane_core::Result<tervane_core::content::SearchPage> answer) {
         if (stamp != page.search_generation_) return;  // a newer search owns the rows
         auto& state = page.state_;
@@ -112,10 +113,8 @@ void Discover::load_filters() {
   if (!has_worker()) return;
   filters_asked_ = true;
   std::string requested = state_.query.source;
-  job(
-      [service = worker().service, requested]() -> tervane_core::Result<FilterBundle> {
-        return filter_body(*service, requested);
-      },
+  job([service = worker().service,
+       requested]() -> tervane_core::Result<FilterBundle> { return filter_body(*service, requested); },
       [requested](Discover& page, tervane_core::Result<FilterBundle> answer) {
         auto& state = page.state_;
         if (!answer) {
@@ -157,7 +156,8 @@ void Discover::change_query(const DiscoverChange& change, QWidget* window) {
   auto preferences = before;
   bool source_changed = false;
   bool kind_changed = false;
-  if (std::holds_alternative<DiscoverChange::HideInstalled>(change.value) && typed.kind == model::ProjectKind::modpack) {
+  if (std::holds_alternative<DiscoverChange::HideInstalled>(change.value) &&
+      typed.kind == model::ProjectKind::modpack) {
     preferences.hide_installed_modpacks = std::get<DiscoverChange::HideInstalled>(change.value).hide;
   }
   if (const auto* source = std::get_if<DiscoverChange::Source>(&change.value)) {
@@ -239,7 +239,8 @@ void Discover::type_text(std::string text, QWidget* window) {
 
 bool Discover::text_was_cleared() const { return input_ && input_->empty() && !state_.query.text.empty(); }
 
-bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<std::string> current_game, bool translate) {
+bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<std::string> current_game,
+                          bool translate) {
   if (cards == state_.cards && current_game == state_.current_game && translate == state_.translate) return false;
   const bool game_changed = current_game != state_.current_game;
   const auto target_before = detail_target();
@@ -249,6 +250,7 @@ bool Discover::set_inputs(std::vector<live::LibraryCard> cards, std::optional<st
   state_.current_game = std::move(current_game);
   state_.translate = translate;
   if (switched_off) {
+    ++translation_offs_;
     for (auto& row : state_.rows) row.summary_translation.reset();
   }
   if (game_changed) {

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "tervane_core/settings/preferences.hpp"
-#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 #include "tervane_ui/features/discover/install.hpp"
 #include "tervane_ui/features/discover/model/query.hpp"
+#include "tervane_ui/features/discover/project_detail/project_detail_view.hpp"
 #include "tervane_ui/features/discover/state.hpp"
 #include "tervane_ui/features/feature.hpp"
 
@@ -114,7 +114,8 @@ class Discover final : public Feature {
 
   // --- translations (translation.cpp); the core decides whether anything is translated ---
   // One request for these (project id, summary) pairs; the answer fills the rows only while
-  // `generation` is still the current search's. Nothing is sent for an empty list.
+  // `generation` is still the current search's and translation was not switched off since.
+  // Nothing is sent for an empty list.
   void request_summaries(std::uint64_t generation, const std::string& source,
                          std::vector<std::pair<std::string, std::string>> items);
   // The rows of the query's source.
@@ -222,6 +223,8 @@ class Discover final : public Feature {
   std::uint64_t summary_requests_ = 0;
   std::uint64_t detail_summary_requests_ = 0;
   std::uint64_t body_requests_ = 0;
+  // Counts the switches of translation from on to off: a summary asked before one is dropped.
+  std::uint64_t translation_offs_ = 0;
   std::optional<InstalledKey> installed_key_;
   platform::FilePanels* panels_ = nullptr;
   std::vector<std::pair<std::weak_ptr<project_detail::ProjectDetailView>, std::string>> details_;

@@ -79,12 +79,15 @@ void Discover::request_summaries(std::uint64_t generation, const std::string& so
     return service->content().translate_summaries(source, items);
   });
   runtime::answer<std::map<std::string, std::string>>(
-      std::move(task), this, [this, generation, source](std::optional<std::map<std::string, std::string>> answer) {
-        // The rows were replaced since when the generation moved on, even back to this source.
-        if (!answer || answer->empty() || generation != search_generation_) return;
+      std::move(task), this,
+      [this, generation, source, offs = translation_offs_](std::optional<std::map<std::string, std::string>> answer) {
+        // The rows were replaced since when the generation moved on, even back to this source;
+        // a switch turned off meanwhile cleared the rows' translations, and they stay cleared.
+        if (!answer || answer->empty() || generation != search_generation_ || offs != translation_offs_) return;
         for (auto& row : state_.rows) {
           if (row.source != source) continue;
-          if (auto found = answer->find(row.project_id); found != answer->end()) row.summary_translation = found->second;
+          if (auto found = answer->find(row.project_id); found != answer->end())
+            row.summary_translation = found->second;
         }
         state_changed();
       });
@@ -108,11 +111,12 @@ void Discover::request_detail_summary(const std::shared_ptr<ProjectDetailView>& 
     return found == answer.end() ? std::optional<std::string>() : std::optional<std::string>(std::move(found->second));
   });
   std::weak_ptr<ProjectDetailView> weak = view;
-  runtime::answer<std::optional<std::string>>(
-      std::move(task), nullptr, [weak, query = *query](std::optional<std::optional<std::string>> answer) {
-        auto alive = weak.lock();
-        if (alive && answer) alive->set_summary_translation(query, std::move(*answer));
-      });
+  runtime::answer<std::optional<std::string>>(std::move(task), nullptr,
+                                              [weak, query = *query](std::optional<std::optional<std::string>> answer) {
+                                                auto alive = weak.lock();
+                                                if (alive && answer)
+                                                  alive->set_summary_translation(query, std::move(*answer));
+                                              });
 }
 
 void Discover::request_detail_summaries() {

@@ -45,7 +45,8 @@ class DiscoverTranslation : public ::testing::Test {
     toast::posted().take_all();
     edge_.route("POST", edge_path, edge);
     mirror_.route("POST", summaries_path, [this](const tk::HttpRequest& r) { return summaries(r); });
-    site_.route("POST", summaries_path, [](const tk::HttpRequest&) { return tk::HttpResponse::ok("[]", "application/json"); });
+    site_.route("POST", summaries_path,
+                [](const tk::HttpRequest&) { return tk::HttpResponse::ok("[]", "application/json"); });
     source_ = std::make_shared<project_detail::testing::DetailSource>(3, 0);
     source_->serve_every_kind();
     source_->set_filters(tervane_plugin_api::content::FilterChoices{});
@@ -54,7 +55,8 @@ class DiscoverTranslation : public ::testing::Test {
     options.endpoints.edge_translation = edge_.base_url();
     options.endpoints.content_mirror = mirror_.base_url();
     options.endpoints.tervane_site = site_.base_url();
-    options.transport = std::make_shared<tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create());
+    options.transport =
+        std::make_shared<tervane_transfer::DefaultTransport>(*tervane_transfer::DefaultTransport::create());
     options.workers = {.workers = 2, .max_blocking_threads = 8};
     options.plugins = {source_};
     service_ = tervane_ui::testing::open_service(std::move(options));
@@ -109,7 +111,9 @@ class DiscoverTranslation : public ::testing::Test {
     state.rows = std::move(rows);
     page_.replace_state(std::move(state));
   }
-  std::optional<std::string> translated(std::size_t index) const { return page_.state().rows.at(index).summary_translation; }
+  std::optional<std::string> translated(std::size_t index) const {
+    return page_.state().rows.at(index).summary_translation;
+  }
 
   OpenedProject open() { return page_.open_project(model::ProjectKind::mod, "tervane.modrinth", "sodium"); }
   static bool settled(const OpenedProject& opened) {
@@ -166,6 +170,32 @@ TEST_F(DiscoverTranslation, RowSummariesComeOnlyForRowsOnScreenAndKeepWhatTheAns
   EXPECT_FALSE(translated(0));
   EXPECT_EQ(page_.summary_requests(), 3u);
   source_->tervane_testkit::FakeContentSource::release(1, tervane_plugin_api::content::SearchPage{});
+}
+
+TEST_F(DiscoverTranslation, RowSummariesAnsweredAfterTranslationWasTurnedOffStayUntranslated) {
+  page_translation(true);
+  originals_ = {{"p1", "Summary of p1"}};
+  show_rows({row("p1")});
+  // One worker thread: a task spawned after the request ends after it and is answered after it.
+  worker_.pool->shutdown();
+  worker_ = runtime::Worker{.pool = std::make_shared<tervane_runtime::WorkerPool>(
+                                tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 4}),
+                            .service = service_,
+                            .timers = timers_};
+  page_.set_worker(worker_);
+  tk::Gate gate;
+  mirror_.inject(summaries_path, tk::When::first(1), tk::Fault::hold_before_headers(gate));
+  page_.request_shown_summaries();
+  ASSERT_TRUE(gate.wait_for_waiting(1));
+
+  page_translation(false);
+  bool after = false;
+  auto marker = worker_.spawn([] { return 0; });
+  marker.when_finished([&after] { after = true; });
+  gate.open();
+  ASSERT_TRUE(pump_until([&] { return after; }));
+  EXPECT_EQ(mirror_.requests(summaries_path), 1u);
+  EXPECT_FALSE(translated(0));
 }
 
 TEST_F(DiscoverTranslation, TurningTranslationOnAsksOnceForTheRowsAndOncePerLoadedDetail) {
