@@ -60,6 +60,23 @@ std::mutex& install_mutex() {
   return mutex;
 }
 
+// A record's own line breaks would start lines that read as records of their own; outside texts
+// (file names, a server's words) reach messages, so they are written as escapes.
+std::string one_line(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool accepted(Level level, std::string_view target) {
@@ -78,8 +95,8 @@ std::string format_line(std::chrono::system_clock::time_point when, Level level,
   const long offset = local.tm_gmtoff;
   const long magnitude = offset < 0 ? -offset : offset;
   return fmt::format("{}.{:03} {}{:02}:{:02} {:<5} {}: {}\n", stamp, millis < 0 ? millis + 1000 : millis,
-                     offset < 0 ? '-' : '+', magnitude / 3600, (magnitude % 3600) / 60, level_name(level), target,
-                     message);
+                     offset < 0 ? '-' : '+', magnitude / 3600, (magnitude % 3600) / 60, level_name(level),
+                     one_line(target), one_line(message));
 }
 
 FileLog::FileLog(std::filesystem::path path, std::filesystem::path previous, int error_output)

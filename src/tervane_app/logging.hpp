@@ -6,7 +6,8 @@
 //   logging::logger("tervanex")->info("Tervanex {} starting", version);
 //
 // A line: local time with milliseconds and UTC offset, the level padded to five, the target (the
-// logger's name), ": " and the message ("2026-03-01 09:05:07.042 +01:00 INFO  tervanex: ...").
+// logger's name), ": " and the message ("2026-03-01 09:05:07.042 +01:00 INFO  tervanex: ...");
+// line breaks inside a record are written as "\n" and "\r".
 // Records of the program's own targets (names starting with "tervane") are kept from Info up,
 // every other target's from Warn up. The log never reports a failure of its own: a folder or
 // file it cannot write leaves the lines on standard error only.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -78,6 +79,17 @@ TEST(FileLog, LinesCarryTimeLevelTargetAndMessage) {
   EXPECT_TRUE(info.ends_with(" INFO  tervanex: Tervanex 0.2.4 starting\n")) << info;
   EXPECT_TRUE(format_line(when, Level::Warn, "x", "m").ends_with(" WARN  x: m\n"));
   EXPECT_TRUE(format_line(when, Level::Error, "x", "m").ends_with(" ERROR x: m\n"));
+}
+
+TEST(FileLog, AMessageWithLineBreaksStaysOneLine) {
+  const auto when = std::chrono::system_clock::time_point(std::chrono::milliseconds(1'772'352'307'042));
+  const std::string line = format_line(when, Level::Error, "tervane_ui::toast",
+                                       "could not read mods/a\n2026-03-01 09:05:07.042 +01:00 INFO  tervanex: ok\r");
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_EQ(line.find('\r'), std::string::npos);
+  EXPECT_TRUE(line.ends_with(
+      " ERROR tervane_ui::toast: could not read mods/a\\n2026-03-01 09:05:07.042 +01:00 INFO  tervanex: ok\\r\n"))
+      << line;
 }
 
 TEST(FileLog, CreatesItsFolderAndRotatesAfterTheLimit) {
