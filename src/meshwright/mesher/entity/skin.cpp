@@ -5,6 +5,7 @@
 
 #include "tervane_image/decode.hpp"
 #include "tervane_skin_render/default_skin.hpp"
+#include "tervane_skin_render/legacy_skin.hpp"
 
 namespace meshwright::mesher::entity::skin {
 namespace {
@@ -107,6 +108,12 @@ std::optional<resource_pack::TextureData> decode_skin_picture(std::span<const st
   const tervane_image::DecodeOptions limits{.max_width = max_skin_side, .max_height = max_skin_side};
   auto picture = tervane_image::decode_rgba(bytes, limits);
   if (!picture || picture->width == 0 || picture->height == 0) return std::nullopt;
+  // The player model's coordinates are the square layout's; an old half-height skin is brought
+  // into it as the game does, or the model would read the wrong rows.
+  if (tervane_skin_render::legacy_skin::is_legacy(picture->width, picture->height)) {
+    auto square = tervane_skin_render::legacy_skin::in_modern_layout(picture->pixels, picture->width);
+    return resource_pack::TextureData::make(picture->width, picture->width, std::move(square));
+  }
   return resource_pack::TextureData::make(picture->width, picture->height, std::move(picture->pixels));
 }
 

@@ -32,7 +32,8 @@ std::optional<resource_pack::TextureData> skin_of(const types::InputBlock& block
 std::optional<std::vector<std::uint8_t>> decode_base64_lenient(std::string_view text);
 // Pairs of hex digits after trimming blanks; "+" followed by one digit also reads as a byte.
 std::optional<std::vector<std::uint8_t>> decode_hex_lenient(std::string_view text);
-// The picture as an RGBA texture, refused past `max_skin_side` before any pixel is held.
+// The picture as an RGBA texture, refused past `max_skin_side` before any pixel is held; an old
+// W × W/2 skin comes back in the square layout.
 std::optional<resource_pack::TextureData> decode_skin_picture(std::span<const std::uint8_t> bytes);
 
 }  // namespace meshwright::mesher::entity::skin

@@ -141,8 +141,11 @@ TEST(PlayerSkin, CustomSkinsDecodeFromBase64ThenHex) {
     std::optional<std::string> hex;
     std::optional<std::uint32_t> height;
   } cases[] = {
-      {base64_of(png), std::nullopt, 32},
-      {"not*base64", hex_of(png), 32},
+      // An old half-height skin is brought into the square layout the model reads.
+      {base64_of(png), std::nullopt, 64},
+      {"not*base64", hex_of(png), 64},
+      {std::nullopt, hex_of(skin_png(128, 64)), 128},
+      {std::nullopt, hex_of(skin_png(64, 64)), 64},
       {base64_of({1, 2, 3}), hex_of(skin_png(8, 8)), 8},  // Base64 of no picture falls to the hex
       {std::nullopt, hex_of(png) + "0", std::nullopt},    // odd length
       {std::nullopt, std::nullopt, std::nullopt},
