@@ -647,6 +647,44 @@ TEST_F(Resume, failures_nothing_can_resume_leave_neither_part_nor_note) {
   EXPECT_FALSE(has_note(blocked));
 }
 
+// A file system takes names of up to 255 bytes; the part file's name is longer than the
+// destination's, yet a destination with a name that long must still install.
+TEST_F(Resume, installs_a_destination_whose_name_leaves_no_room_for_the_part_suffix) {
+  struct Case {
+    const char* name;
+    std::string file_name;
+    std::size_t size;  // 512 KiB take the ranged download
+  };
+  const std::string long_name = std::string(246, 'm') + ".jar";
+  const Case cases[] = {
+      {"whole", long_name, 1000},
+      {"ranged", long_name, 512 * kib},
+      {"two-byte letters",
+       std::string(120, 'm') +
+           [] {
+             std::string letters;
+             for (int i = 0; i < 63; ++i) letters += "\xC3\xA9";
+             return letters;
+           }() +
+           ".jar",
+       1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.file_name.size(), 255u);
+    HttpServer server;
+    const auto body = pattern(c.size);
+    server.serve("/f", body, {.etag = "\"v1\""});
+    auto r = request({server.url("/f")}, c.file_name);
+    auto outcome = run(r);
+    ASSERT_TRUE(outcome) << outcome.error().message();
+    EXPECT_EQ(file_contents(r.destination), body);
+    EXPECT_FALSE(fs::exists(part_path(r.destination)));
+    EXPECT_FALSE(has_note(r));
+    fs::remove(r.destination);
+  }
+}
+
 TEST_F(Resume, a_file_that_changes_during_a_ranged_download_is_fetched_again_whole) {
   // The first answer is the old file; from the second request on the server holds a new one,
   // so the range requests that carry the old validator get the whole new file.

@@ -49,10 +49,13 @@ std::error_code link_descriptor(const OutputFile& file, const fs::path& path) {
   return {};
 }
 
-// Writes the bytes of `file` from its start to a file at `path` (truncated) in a folder that
-// is there: the unnamed file's own folder, which a copy does not make again.
+// Writes the bytes of `file` from its start to a new file at `path` in a folder that is there:
+// the unnamed file's own folder, which a copy does not make again. Whatever had the name goes
+// first and the new file is made exclusively, so a link left there (a symbolic one, or a second
+// name of someone else's file) is replaced, never written through.
 std::error_code copy_descriptor(const OutputFile& file, const fs::path& path) {
-  auto opened = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return tervane_io::last_error();
+  auto opened = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
   if (!opened) return opened.error();
   OutputFile copy(std::move(*opened));
   std::vector<std::uint8_t> buffer(std::size_t{256} << 10);

@@ -4,15 +4,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_transfer/partials.hpp"
+#include "tervane_transfer/resume_note.hpp"
 
 namespace tervane_transfer {
 namespace {
@@ -165,6 +174,58 @@ TEST(UnnamedFile, one_the_system_will_not_link_is_published_as_a_copy) {
   }
 }
 
+// Runs `body` in a child process whose every linkat is refused with EPERM, as some sandboxes
+// refuse links; gives the child's exit status.
+int where_links_are_refused(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+      ::_exit(100);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(UnnamedFile, a_copy_in_place_of_a_refused_link_replaces_a_link_at_its_name) {
+  tervane_testkit::TempDir dir;
+  if (!create_unnamed_file(dir.path() / "probe")) GTEST_SKIP() << "no unnamed files here";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& victim, const fs::path& part)> plant;
+  };
+  const Case cases[] = {
+      {"symbolic link", [](const fs::path& victim, const fs::path& part) { fs::create_symlink(victim, part); }},
+      {"second name", [](const fs::path& victim, const fs::path& part) { fs::create_hard_link(victim, part); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto victim = dir.write("elsewhere/options.txt", "the player's options");
+    const auto part = dir.path() / "mods" / ".a.jar.tervane.part";
+    fs::create_directories(part.parent_path());
+    fs::remove(part);
+    c.plant(victim, part);
+    auto file = create_unnamed_file(part);
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(file->write_all(std::string_view("downloaded bytes")));
+
+    const int status = where_links_are_refused([&] { return name_unnamed_file(*file, part) ? 1 : 0; });
+    if (status == 100) GTEST_SKIP() << "no system call filters here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(file_contents(victim), "the player's options");
+    EXPECT_FALSE(fs::is_symlink(part));
+    EXPECT_EQ(file_contents(part), "downloaded bytes");
+  }
+}
+
 TEST(CopyVerifiedCandidate, publishes_a_matching_copy_and_leaves_nothing_behind_otherwise) {
   tervane_testkit::TempDir dir;
   const auto candidate = dir.write("cache/a", "abc");
@@ -190,6 +251,25 @@ TEST(PartPath, is_hidden_beside_the_destination) {
       {"a//b.jar", "a/.b.jar.tervane.part"},
   };
   for (const auto& [destination, part] : cases) EXPECT_EQ(part_path(destination), part) << destination;
+}
+
+TEST(PartPath, a_name_too_long_for_the_suffix_is_cut_to_fit_and_kept_apart) {
+  const std::string stem(238, 'm');
+  // 241 bytes still fit whole.
+  EXPECT_EQ(part_path("/a/" + stem + ".ab").filename(), "." + stem + ".ab.tervane.part");
+  std::vector<std::string> names;
+  for (const std::string end : {".jar", ".zip", "\xC3\xA9\xC3\xA9.jar"}) {
+    // The two bytes of the first letter straddle the cut.
+    const fs::path part = part_path("/a/" + std::string(223, 'm') + "\xC3\xA9" + stem.substr(0, 20) + end);
+    const std::string name = part.filename().native();
+    EXPECT_LE(name.size(), 255u) << name;
+    EXPECT_EQ(part.parent_path(), "/a");
+    EXPECT_TRUE(is_part_file_name(part)) << name;
+    EXPECT_TRUE(tervane_text::is_valid_utf8(name)) << name;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
 }
 
 }  // namespace

@@ -48,8 +48,12 @@ struct Note {
   bool operator==(const Note&) const = default;
 };
 
+// What every part file's name ends with.
+inline constexpr std::string_view part_suffix = ".tervane.part";
+
 // ".{name}.tervane.part" in the destination's folder ("download" stands in for a missing or
-// non-UTF-8 name).
+// non-UTF-8 name). A name too long for that keeps its first 224 bytes or fewer (whole letters)
+// and adds "." and 16 hex digits of its SHA-256, so the part's name stays within 255 bytes.
 std::filesystem::path part_path(const std::filesystem::path& destination);
 
 }  // namespace tervane_transfer
