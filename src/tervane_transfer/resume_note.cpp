@@ -1,6 +1,5 @@
 #include "tervane_transfer/resume_note.hpp"
 
-#include <fstream>
 #include <ios>
 #include <limits>
 #include <map>
@@ -12,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "tervane_io/descriptor.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_text/utf8.hpp"
 #include "tervane_transfer/files.hpp"
 
@@ -19,8 +19,6 @@ namespace tervane_transfer {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view part_suffix = ".tervane.part";
 
 // Decimal with one optional leading '+'; nothing else, no overflow.
 std::optional<std::uint64_t> parse_u64(std::string_view text) {
@@ -216,8 +214,12 @@ void Partials::write(const fs::path& destination, const Note& note) const {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return;
-  std::ofstream out(note_path(destination), std::ios::binary | std::ios::trunc);
-  if (out) out.write(text->data(), static_cast<std::streamsize>(text->size()));
+  // Through a temporary and a rename: a kill mid-write keeps the older note whole, and a link or
+  // FIFO at the note's name is replaced rather than written through or waited on.
+  const fs::path path = note_path(destination);
+  fs::path temporary = path;
+  temporary += ".tmp";
+  (void)tervane_io::write_and_publish(path, *text, temporary);
 }
 
 std::optional<Note> Partials::read(const fs::path& destination) const {

@@ -1,5 +1,8 @@
 #include "tervane_transfer/resume_note.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -147,6 +150,35 @@ TEST(Partials, writes_reads_and_removes_notes) {
   partials.remove(destination);
   EXPECT_FALSE(fs::exists(partials.note_path(destination)));
   partials.remove(destination);  // nothing to remove is fine
+}
+
+// A link or a FIFO (here with a reader, so the old open did not wait) at a note's name is
+// replaced by the note, never written through.
+TEST(Partials, a_link_or_fifo_at_the_note_path_is_replaced) {
+  tervane_testkit::TempDir dir;
+  const fs::path outside = dir.write("outside.txt", "keep me");
+  Partials partials{dir.path() / "partial-downloads"};
+  fs::create_directories(partials.folder);
+  const fs::path destination = dir.path() / "games" / "client.jar";
+  const Note note{part_path(destination), "https://a.test/client.jar", "\"v\"", std::nullopt, Written{{{0, 5}}, 10}};
+  const fs::path path = partials.note_path(destination);
+  for (const bool fifo : {false, true}) {
+    int reader = -1;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+    } else {
+      fs::create_symlink(outside, path);
+    }
+    partials.write(destination, note);
+    if (reader >= 0) ::close(reader);
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << fifo;
+    EXPECT_EQ(partials.read(destination), note) << fifo;
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me") << fifo;
+    fs::remove(path);
+  }
 }
 
 // The folder is listed once for notes: a note an earlier run left is still found, and one written

@@ -1,7 +1,6 @@
 #include "tervane_core/launching/marker.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
 #include "tervane_core/instances/history.hpp"
@@ -9,6 +8,7 @@
 #include "tervane_core/instances/plain_id.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_io/descriptor.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 
 namespace fs = std::filesystem;
@@ -28,15 +28,6 @@ tervane_json::Record<MarkerFile> json_record(tervane_json::Tag<MarkerFile>) {
 namespace {
 
 constexpr std::uint32_t marker_schema = 1;
-
-std::expected<void, IoError> write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return std::unexpected(IoError::at(path, std::make_error_code(std::errc::io_error)));
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return std::unexpected(IoError::at(path, std::make_error_code(std::errc::io_error)));
-  return {};
-}
 
 // A marker is a few dozen bytes; anything this large is damaged.
 constexpr std::size_t marker_size_limit = 64 * 1024;
@@ -66,9 +57,10 @@ std::expected<SessionMarker, IoError> SessionMarker::place(const storage::Layout
   const fs::path path = folder / (std::string(id) + ".json");
   fs::path temporary = path;
   temporary += ".tmp";
-  if (auto written = write_file(temporary, *text); !written) return std::unexpected(written.error());
-  fs::rename(temporary, path, ec);
-  if (ec) return std::unexpected(IoError::at(path, ec));
+  // A link or FIFO left at the temporary's name is replaced, never written through or waited on.
+  if (auto written = tervane_io::write_and_publish(path, *text, temporary); !written) {
+    return std::unexpected(IoError::at(written.error().path, written.error().code));
+  }
   return SessionMarker(path);
 }
 

@@ -1,5 +1,8 @@
 #include "tervane_core/launching/marker.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -44,6 +47,34 @@ TEST_F(MarkerTest, PlacesCompactMarkerAndRemovesItWhenDropped) {
     EXPECT_TRUE(fs::exists(moved.path()));
   }
   EXPECT_FALSE(fs::exists(layout().sessions() / "My-pack-2.json"));
+}
+
+// Something left at the temporary's fixed name is replaced, never written through: a link must
+// not carry the marker's bytes elsewhere, and a FIFO (here with a reader, so the old open did not
+// wait) must not become the marker.
+TEST_F(MarkerTest, PlacingReplacesALinkOrFifoLeftAtTheTemporary) {
+  const fs::path outside = dir_.write("outside.txt", "keep me");
+  for (const bool fifo : {false, true}) {
+    fs::create_directories(layout().sessions());
+    const fs::path temporary = layout().sessions() / "a.json.tmp";
+    int reader = -1;
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+      reader = ::open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+    } else {
+      fs::create_symlink(outside, temporary);
+    }
+    {
+      auto marker = SessionMarker::place(layout(), "a", 7);
+      ASSERT_TRUE(marker) << marker.error().message();
+      ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(marker->path()))) << fifo;
+      EXPECT_EQ(tervane_testkit::file_contents(marker->path()), R"({"schema":1,"instance_id":"a","started":7})");
+    }
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(tervane_testkit::file_contents(outside), "keep me");
+    fs::remove(temporary);
+  }
 }
 
 TEST_F(MarkerTest, RefusesIdsThatAreNotPlainNames) {
