@@ -2,6 +2,7 @@
 // byte chooses the answer (its value modulo eleven: project, members, teams, project list, search,
 // version, version list, version map, categories, game versions, loaders), the rest is its body.
 // Whatever reads keeps the readers' promises: ids, names and file names not empty, valid UTF-8,
+// ids that can be asked about again (not "." or ".."), filter choices a search can quote,
 // page links on the site with one encoded segment that names the slug or the id, no more records
 // than the answer held, each kept for the reason its reader gives; a refusal is a network failure
 // with a message, so one bad answer never stops the source.
@@ -91,6 +92,9 @@ std::optional<std::string> page_segment(std::string_view url, std::optional<cont
   return out;
 }
 
+// A value a search can quote: a choice offered without it would make the search refuse it.
+bool searchable(const std::string& value) { return value.find('`') == std::string::npos; }
+
 // The link names the slug, or the id when the slug cannot be a segment.
 void check_page(std::string_view url, std::optional<content::ProjectKind> kind, const std::string& slug,
                 const std::string& id) {
@@ -101,7 +105,10 @@ void check_page(std::string_view url, std::optional<content::ProjectKind> kind, 
 
 void check_version(const content::Version& version, const versions::RawVersion& raw) {
   check(!version.id.empty() && raw.id == version.id && utf8(version.id));
-  check(version.project_id == raw.project_id.value_or("") && utf8(version.project_id));
+  check(version.id != "." && version.id != "..");
+  const std::string project = raw.project_id.value_or("");
+  const bool named = project != "." && project != ".." && searchable(project);
+  check(version.project_id == (named ? project : "") && utf8(version.project_id));
   check(utf8(version.name) && utf8(version.number) && utf8(version.game_versions) && utf8(version.loaders) &&
         utf8(version.published) && utf8(version.changelog));
   check(!version.files.empty() && version.files.size() <= raw.files.size());
@@ -214,6 +221,7 @@ void search_answer(const Bytes& body) {
     check(next < ids.size());
     ++next;
     check(!hit.id.empty() && !hit.title.empty() && !hit.slug.empty());
+    check(hit.id != "." && hit.id != "..");
     check(utf8(hit.id) && utf8(hit.title) && utf8(hit.slug) && utf8(hit.summary) && utf8(hit.author) &&
           utf8(hit.icon_url) && utf8(hit.published) && utf8(hit.updated) && utf8(hit.categories) && utf8(hit.loaders));
     for (const auto& category : hit.categories) check(!search::is_platform(category));
@@ -264,7 +272,8 @@ void categories_answer(const Bytes& body) {
   const std::size_t count = raw->size();
   const auto out = tags::decode_categories(std::move(*raw));
   check(out.size() <= count);
-  for (const auto& tag : out) check(!tag.id.empty() && tag.id == tag.name && utf8(tag.name) && utf8(tag.header));
+  for (const auto& tag : out)
+    check(!tag.id.empty() && tag.id == tag.name && utf8(tag.name) && utf8(tag.header) && searchable(tag.name));
 }
 
 void game_versions_answer(const Bytes& body) {
@@ -274,7 +283,8 @@ void game_versions_answer(const Bytes& body) {
   const auto out = tags::decode_game_versions(std::move(*raw));
   check(out.size() <= count);
   for (const auto& tag : out)
-    check(!tag.version.empty() && utf8(tag.version) && utf8(tag.date) && !(tag.release && tag.snapshot));
+    check(!tag.version.empty() && utf8(tag.version) && utf8(tag.date) && !(tag.release && tag.snapshot) &&
+          searchable(tag.version));
 }
 
 void loaders_answer(const Bytes& body) {
@@ -282,7 +292,8 @@ void loaders_answer(const Bytes& body) {
   if (refused(raw)) return;
   std::map<std::string, std::size_t> types;
   for (const auto& loader : *raw)
-    if (loader.name && !loader.name->empty()) types[*loader.name] += loader.supported_project_types.size();
+    if (loader.name && !loader.name->empty() && searchable(*loader.name))
+      types[*loader.name] += loader.supported_project_types.size();
   const auto out = tags::decode_loaders(std::move(*raw));
   std::map<std::string, std::size_t> kept;
   for (const auto& tag : out) {

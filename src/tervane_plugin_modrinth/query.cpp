@@ -14,6 +14,8 @@ std::string literal(std::string_view value) {
   return fmt::format("`{}`", value);
 }
 
+bool quotable(std::string_view value) noexcept { return value.find('`') == std::string_view::npos; }
+
 std::string list(const std::vector<std::string>& values) {
   std::string out;
   for (const auto& value : values) {
@@ -45,8 +47,6 @@ std::uint32_t limit(const content::SearchQuery& query) { return std::clamp<std::
 namespace {
 
 PluginError refused() { return PluginError::invalid("unsupported content search selection"); }
-
-bool quotable(std::string_view value) { return value.find('`') == std::string_view::npos; }
 
 bool quotable_all(const std::vector<std::string>& values) { return std::ranges::all_of(values, quotable); }
 

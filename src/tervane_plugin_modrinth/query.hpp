@@ -20,6 +20,8 @@ using namespace modrinth;
 
 // "true" and "false" bare, any other value in backquotes.
 std::string literal(std::string_view value);
+// Whether a value can stand in a query: one holding a backquote would leave its quotes.
+bool quotable(std::string_view value) noexcept;
 // Literals joined with ", ".
 std::string list(const std::vector<std::string>& values);
 // "{field} = {literal}" for one value, "{field} IN [{list}]" for more.

@@ -89,6 +89,9 @@ content::SearchPage decode_search(RawSearch raw, const Origins& origins) {
   page.total = raw.total_hits;
   for (auto& hit : raw.hits) {
     if (!hit.project_id || hit.project_id->empty() || !hit.name || hit.name->empty()) continue;
+    // Asking about a hit whose id cannot be a path segment would be refused as the caller's
+    // fault, which stops the source.
+    if (!segment(*hit.project_id)) continue;
     std::optional<content::ProjectKind> kind;
     for (const auto& type : hit.project_types) {
       kind = kind_from_name(type);

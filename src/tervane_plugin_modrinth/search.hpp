@@ -3,8 +3,9 @@
 //
 //   auto page = search(host, origins, query);
 //
-// Hits without an id, a name or one of the four project types are left out (the total still
-// counts them); an answer with more hits than the page holds is refused as unexpected.
+// Hits without an id (or with "." or ".."), a name or one of the four project types are left
+// out (the total still counts them); an answer with more hits than the page holds is refused
+// as unexpected.
 #pragma once
 
 #include <cstdint>

@@ -160,6 +160,22 @@ TEST(Search, SendsOneRequestAndKeepsShowableHits) {
   EXPECT_TRUE(received[0].headers.size() < 8u);
 }
 
+// A hit the plug-in could not be asked about again (its project, its versions) is dropped: the
+// call that refused its id would stop the source for the rest of the run.
+TEST(Search, HitsThatCannotBeAskedAboutAreDropped) {
+  Loopback api;
+  api.json("/v3/search", R"({"total_hits": 3, "hits": [
+    {"project_id": ".", "name": "Dot", "slug": "dot", "project_types": ["mod"]},
+    {"project_id": "..", "name": "Dots", "slug": "dots", "project_types": ["mod"]},
+    {"project_id": "P1", "name": "One", "slug": "..", "project_types": ["mod"]}]})");
+  auto out = api.plugin.search(api.host, mods());
+  ASSERT_TRUE(out) << out.error().to_string();
+  EXPECT_EQ(out->total, 3u);
+  ASSERT_EQ(out->hits.size(), 1u);
+  EXPECT_EQ(out->hits[0].id, "P1");
+  for (const auto& hit : out->hits) EXPECT_TRUE(segment(hit.id)) << '"' << hit.id << '"';
+}
+
 TEST(Search, HostileOrFailedAnswersEndInClearErrors) {
   std::string huge = R"({"hits": [)";
   for (int i = 0; i < 21; ++i) huge += std::string(i ? "," : "") + R"({"project_id": "x", "name": "x"})";

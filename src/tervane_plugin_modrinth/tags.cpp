@@ -1,6 +1,7 @@
 #include "tervane_plugin_modrinth/tags.hpp"
 
 #include "tervane_plugin_modrinth/protocol.hpp"
+#include "tervane_plugin_modrinth/query.hpp"
 
 namespace tervane_plugin_modrinth::tags {
 
@@ -27,10 +28,18 @@ tervane_json::Record<RawLoader> json_record(tervane_json::Tag<RawLoader>) {
       .field("supported_project_types", &RawLoader::supported_project_types, Default);
 }
 
+namespace {
+
+// A search refuses a value it cannot quote as the caller's fault, which stops the source: such
+// a choice is never offered.
+bool offered(const std::optional<std::string>& value) { return value && !value->empty() && query::quotable(*value); }
+
+}  // namespace
+
 std::vector<content::CategoryTag> decode_categories(std::vector<RawCategory> raw) {
   std::vector<content::CategoryTag> out;
   for (auto& entry : raw) {
-    if (!entry.name || entry.name->empty() || !entry.project_type) continue;
+    if (!offered(entry.name) || !entry.project_type) continue;
     auto kind = kind_from_name(*entry.project_type);
     if (!kind) continue;
     out.push_back(content::CategoryTag{*entry.name, std::move(*entry.name), std::move(entry.header), *kind});
@@ -41,7 +50,7 @@ std::vector<content::CategoryTag> decode_categories(std::vector<RawCategory> raw
 std::vector<content::GameVersionTag> decode_game_versions(std::vector<RawGameVersion> raw) {
   std::vector<content::GameVersionTag> out;
   for (auto& entry : raw) {
-    if (!entry.version || entry.version->empty()) continue;
+    if (!offered(entry.version)) continue;
     out.push_back(content::GameVersionTag{std::move(*entry.version), std::move(entry.date),
                                           entry.version_type == "release", entry.version_type == "snapshot"});
   }
@@ -51,7 +60,7 @@ std::vector<content::GameVersionTag> decode_game_versions(std::vector<RawGameVer
 std::vector<content::LoaderTag> decode_loaders(std::vector<RawLoader> raw) {
   std::vector<content::LoaderTag> out;
   for (auto& entry : raw) {
-    if (!entry.name || entry.name->empty()) continue;
+    if (!offered(entry.name)) continue;
     content::LoaderTag tag{.name = std::move(*entry.name), .kinds = {}, .other_kinds = {}};
     for (auto& type : entry.supported_project_types) {
       if (auto kind = kind_from_name(type))

@@ -1,5 +1,6 @@
 // The filter choices Modrinth offers: its categories, game versions and loaders, each in the
-// API's order, with entries that lack a name (or a known project type) left out.
+// API's order, with entries that lack a name (or a known project type) or hold a backquote
+// (which a search cannot quote) left out.
 //
 //   auto choices = filter_choices(host, origins);   // three requests, one after another
 //

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_plugin_modrinth/query.hpp"
 #include "tervane_plugin_modrinth/testing/loopback.hpp"
 
 namespace tervane_plugin_modrinth::tags {
@@ -43,6 +44,29 @@ TEST(Tags, ReadsTheThreeListsInOrder) {
   EXPECT_EQ(out->loaders, (std::vector<content::LoaderTag>{{"fabric", {ProjectKind::Mod, ProjectKind::Mod}, {"plugin"}},
                                                            {"bare", {}, {}}}));
   EXPECT_EQ(api.targets(), (std::vector<std::string>{"/v2/tag/category", "/v2/tag/game_version", "/v2/tag/loader"}));
+}
+
+// A value the search cannot quote would make every search that picks it fail as the caller's
+// fault, which stops the source: such a choice is never offered.
+TEST(Tags, EveryChoiceOfferedCanBeSearchedFor) {
+  Loopback api;
+  serve_tags(api);
+  api.json("/v2/tag/category", R"([{"name": "a`b", "header": "h", "project_type": "mod"},
+                                    {"name": "magic", "header": "h", "project_type": "mod"}])");
+  api.json("/v2/tag/game_version", R"([{"version": "1`", "version_type": "release"}, {"version": "1.21"}])");
+  api.json("/v2/tag/loader", R"([{"name": "`", "supported_project_types": ["mod"]}, {"name": "fabric"}])");
+  auto out = api.plugin.filter_choices(api.host);
+  ASSERT_TRUE(out) << out.error().to_string();
+  ASSERT_EQ(out->categories.size(), 1u);
+  ASSERT_EQ(out->game_versions.size(), 1u);
+  ASSERT_EQ(out->loaders.size(), 1u);
+  content::SearchQuery query;
+  query.kind = ProjectKind::Mod;
+  for (const auto& tag : out->categories) query.categories.push_back({.value = tag.id});
+  for (const auto& tag : out->game_versions) query.game_versions.push_back(tag.version);
+  for (const auto& tag : out->loaders) query.loaders.push_back({.value = tag.name});
+  auto expression = query::expression(query);
+  EXPECT_TRUE(expression) << expression.error().to_string();
 }
 
 TEST(Tags, LoadersAreOptionalTheOtherListsAreNot) {

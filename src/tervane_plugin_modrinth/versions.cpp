@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "tervane_plugin_modrinth/protocol.hpp"
+#include "tervane_plugin_modrinth/query.hpp"
 
 namespace tervane_plugin_modrinth::versions {
 
@@ -62,7 +63,8 @@ bool filled(const std::optional<std::string>& text) { return text && !text->empt
 }  // namespace
 
 std::optional<content::Version> version_from_raw(RawVersion&& raw) {
-  if (!filled(raw.id)) return std::nullopt;
+  // A version that cannot be named in a request (its changelog) is none, as for dependencies.
+  if (!filled(raw.id) || !segment(*raw.id)) return std::nullopt;
   content::Version out;
   for (auto& file : raw.files) {
     if (!filled(file.url) || !filled(file.filename)) continue;
@@ -78,6 +80,9 @@ std::optional<content::Version> version_from_raw(RawVersion&& raw) {
   if (out.files.empty()) return std::nullopt;
   out.id = std::move(*raw.id);
   out.project_id = std::move(raw.project_id).value_or("");
+  // The project becomes the installed file's project, which the game's searches leave out and
+  // its page asks about: one that cannot be named there is none, as for dependencies.
+  if (!out.project_id.empty() && (!segment(out.project_id) || !query::quotable(out.project_id))) out.project_id.clear();
   out.name = std::move(raw.name);
   out.number = std::move(raw.version_number);
   out.channel = channel(raw.version_type);

@@ -5,10 +5,10 @@
 //   auto all = versions(host, origins, "AANobbMI", false);
 //   auto one = read_version(host, origins, {.project_id = "AANobbMI", .version_id = "tFw0iWAk"});
 //
-// A version without an id, or without a file that has both a URL and a name, is unusable: lists
-// and maps leave it out, a single read fails with "Modrinth version has no installable files".
-// A single read that answers another version, or another project than the reference names,
-// fails with "Modrinth returned a different version or project".
+// A version without an id (or with "." or ".."), or without a file that has both a URL and a
+// name, is unusable: lists and maps leave it out, a single read fails with "Modrinth version
+// has no installable files". A single read that answers another version, or another project
+// than the reference names, fails with "Modrinth returned a different version or project".
 #pragma once
 
 #include <cstdint>

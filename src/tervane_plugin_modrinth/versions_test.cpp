@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_plugin_modrinth/query.hpp"
 #include "tervane_plugin_modrinth/testing/loopback.hpp"
 
 namespace tervane_plugin_modrinth::versions {
@@ -124,6 +125,38 @@ TEST(Versions, EveryDependencyProjectReadCanBeAskedAbout) {
     auto asked = api.plugin.versions(api.host, *dependency.project_id, false);
     EXPECT_TRUE(asked) << '"' << *dependency.project_id << "\": " << asked.error().to_string();
   }
+}
+
+// A version the plug-in could not be asked about again (its changelog) is left out of every
+// list, and a project that could not be asked about or left out of a search (an installed
+// file's project is) is none, so that one bad record in an answer cannot stop the source.
+TEST(Versions, EveryVersionAndProjectReadCanBeAskedAbout) {
+  Loopback api;
+  api.server.route_prefix("GET", "/v2/", [](const tervane_testkit::HttpRequest&) {
+    return tervane_testkit::HttpResponse::ok(R"([{"id": ".", "files": [{"url": "u", "filename": "f"}]},
+        {"id": "..", "files": [{"url": "u", "filename": "f"}]},
+        {"id": "V1", "project_id": "P1", "files": [{"url": "u", "filename": "f"}]},
+        {"id": "V2", "project_id": "..", "files": [{"url": "u", "filename": "f"}]},
+        {"id": "V3", "project_id": "a` OR `b", "files": [{"url": "u", "filename": "f"}]}])",
+                                             "application/json");
+  });
+  auto listed = api.plugin.versions(api.host, "P1", false);
+  ASSERT_TRUE(listed) << listed.error().to_string();
+  std::vector<std::pair<std::string, std::string>> read;
+  for (const auto& version : *listed) read.emplace_back(version.id, version.project_id);
+  EXPECT_EQ(read, (std::vector<std::pair<std::string, std::string>>{{"V1", "P1"}, {"V2", ""}, {"V3", ""}}));
+  for (const auto& version : *listed) {
+    EXPECT_TRUE(segment(version.id)) << version.id;
+    if (version.project_id.empty()) continue;
+    EXPECT_TRUE(segment(version.project_id)) << version.project_id;
+    content::SearchQuery query;
+    query.excluded_projects = {version.project_id};
+    EXPECT_TRUE(query::expression(query)) << version.project_id;
+  }
+  auto map = decode_version_map(bytes(R"({"a": {"id": ".", "files": [{"url": "u", "filename": "f"}]},
+                                          "b": {"id": "..", "files": [{"url": "u", "filename": "f"}]}})"));
+  ASSERT_TRUE(map);
+  EXPECT_TRUE(map->empty());
 }
 
 TEST(Versions, ChangelogChecksTheVersionItGot) {
