@@ -54,7 +54,52 @@ std::size_t skip_blanks(std::string_view text, std::size_t at) {
   return at;
 }
 
-std::string mask_secrets(std::string_view text) {
+std::string mask_secrets(std::string_view text, int depth);
+
+// A string that is not a member name, as shown: a server that echoes a request quotes it as
+// escaped JSON text, so the secrets inside are masked too, and the string written again.
+std::string masked_string(std::string_view quoted, int depth) {
+  constexpr int deepest = 4;
+  if (depth >= deepest || quoted.find('\\') == std::string_view::npos) return std::string(quoted);
+  const auto decoded = tervane_json::parse(quoted);
+  const auto inner = decoded ? decoded->ref().as_string() : std::nullopt;
+  if (!inner) return std::string(quoted);
+  const auto masked = mask_secrets(*inner, depth + 1);
+  if (masked == *inner) return std::string(quoted);
+  return tervane_json::write_compact(masked).value_or("\"***\"");
+}
+
+// Appends the array or object starting at `open` with every string in it that is not a member
+// name masked; gives the index just past its end.
+std::size_t mask_container(std::string_view text, std::size_t open, std::string& out) {
+  std::size_t nesting = 0;
+  std::size_t at = open;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '"') {
+      const auto close = string_end(text, at);
+      if (close == std::string_view::npos) {
+        out += "\"***\"";
+        return text.size();
+      }
+      const auto after = skip_blanks(text, close);
+      if (after < text.size() && text[after] == ':') {
+        out.append(text.substr(at, close - at));
+      } else {
+        out += "\"***\"";
+      }
+      at = close;
+      continue;
+    }
+    out += c;
+    ++at;
+    if (c == '[' || c == '{') ++nesting;
+    if ((c == ']' || c == '}') && --nesting == 0) break;
+  }
+  return at;
+}
+
+std::string mask_secrets(std::string_view text, int depth) {
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -62,13 +107,24 @@ std::string mask_secrets(std::string_view text) {
     if (open == std::string_view::npos) break;
     auto close = string_end(text, open);
     if (close == std::string_view::npos) break;
-    out.append(text.substr(at, close - at));
+    out.append(text.substr(at, open - at));
+    const auto quoted = text.substr(open, close - open);
     at = close;
     auto colon = skip_blanks(text, close);
-    if (colon >= text.size() || text[colon] != ':') continue;
-    auto value = skip_blanks(text, colon + 1);
-    if (value >= text.size() || text[value] != '"' || !secret_key(member_name(text.substr(open, close - open))))
+    if (colon >= text.size() || text[colon] != ':') {
+      out += masked_string(quoted, depth);
       continue;
+    }
+    out.append(quoted);
+    auto value = skip_blanks(text, colon + 1);
+    if (value >= text.size() || !secret_key(member_name(quoted))) continue;
+    if (text[value] == '[' || text[value] == '{') {
+      // A list of tokens, or a token kept in an object.
+      out.append(text.substr(close, value - close));
+      at = mask_container(text, value, out);
+      continue;
+    }
+    if (text[value] != '"') continue;
     auto value_end = string_end(text, value);
     out.append(text.substr(close, value - close));
     out += "\"***\"";
@@ -83,12 +139,12 @@ std::string mask_secrets(std::string_view text) {
 
 std::expected<Answer, SendError> send_capped(const Transport& transport, HttpRequest request, Secrets secrets,
                                              const CancellationToken* cancel, tervane_transfer::Deadline deadline) {
-  auto reply = tervane_transfer::exchange(
-      transport, std::move(request), deadline,
-      {.body_limit = answer_limit,
-       .cancel = cancel,
-       .redirects = secrets == Secrets::None ? tervane_transfer::Redirects::Follow
-                                             : tervane_transfer::Redirects::SameOrigin});
+  auto reply =
+      tervane_transfer::exchange(transport, std::move(request), deadline,
+                                 {.body_limit = answer_limit,
+                                  .cancel = cancel,
+                                  .redirects = secrets == Secrets::None ? tervane_transfer::Redirects::Follow
+                                                                        : tervane_transfer::Redirects::SameOrigin});
   if (!reply) {
     switch (reply.error().kind) {
       case ExchangeError::Kind::Unreachable:
@@ -117,7 +173,7 @@ std::string no_answer_within(std::chrono::milliseconds limit) {
 }
 
 std::string excerpt(std::string_view body) {
-  auto text = mask_secrets(tervane_text::lossy_utf8(body));
+  auto text = mask_secrets(tervane_text::lossy_utf8(body), 0);
   std::size_t at = 0;
   for (std::size_t count = 0; count < excerpt_characters && at < text.size(); ++count) {
     char32_t ignored = 0;

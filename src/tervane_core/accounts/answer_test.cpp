@@ -23,6 +23,18 @@ TEST(Excerpt, masks_the_values_of_secret_members) {
            // A name is read as the JSON reader reads it, escapes and all.
            Case{R"({"\u0074oken":"abc","refresh\u005ftoken":"d\"e","\u006eame":"Alex"})",
                 R"({"\u0074oken":"***","refresh\u005ftoken":"***","\u006eame":"Alex"})"},
+           // Tokens listed, or kept in an object, under a secret name.
+           Case{R"({"UserTokens":["t1", "t2"],"Properties":{"SandboxId":"RETAIL"}})",
+                R"({"UserTokens":["***", "***"],"Properties":{"SandboxId":"RETAIL"}})"},
+           Case{R"({"tokens":[["t1"],{"kind":"t2"}],"n":1})", R"({"tokens":[["***"],{"kind":"***"}],"n":1})"},
+           Case{R"({"secret":{"value":"t1"},"name":"Alex"})", R"({"secret":{"value":"***"},"name":"Alex"})"},
+           Case{R"({"tokens":["t1)", R"({"tokens":["***")"},
+           // A request echoed inside an error message, escaped once or twice.
+           Case{R"({"error":"bad request: {\"identityToken\":\"XBL3.0 x=1;t1\"}","code":3})",
+                R"({"error":"bad request: {\"identityToken\":\"***\"}","code":3})"},
+           Case{R"({"echo":"{\"a\":\"{\\\"RpsTicket\\\":\\\"d=t1\\\"}\"}"})",
+                R"({"echo":"{\"a\":\"{\\\"RpsTicket\\\":\\\"***\\\"}\"}"})"},
+           Case{R"({"error":"say \"hi\"","name":"A\u006cex"})", R"({"error":"say \"hi\"","name":"A\u006cex"})"},
        }) {
     EXPECT_EQ(excerpt(body), shown) << body;
   }

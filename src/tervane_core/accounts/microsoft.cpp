@@ -246,7 +246,10 @@ std::expected<OAuthTokens, AuthError> MicrosoftClient::wait_for_sign_in(const De
   // clock arithmetic would overflow. A pause past the code's life would only end in its expiry.
   const auto life = std::chrono::seconds(std::min(code.expires_in, longest_code_life));
   const auto deadline = monotonic() + life;
-  auto interval = std::chrono::seconds(std::min<std::uint64_t>(code.interval, life.count()));
+  // A zero interval would poll the service without pause for the code's whole life: it counts
+  // as no interval, which the device-code grant sets to 5 seconds.
+  const std::uint64_t asked = code.interval == 0 ? 5 : code.interval;
+  auto interval = std::chrono::seconds(std::min<std::uint64_t>(asked, life.count()));
   const auto url = join_origin(endpoints_.microsoft_login, "/consumers/oauth2/v2.0/token");
   for (;;) {
     if (!sleep(interval, cancel)) return std::unexpected(AuthError(AuthError::Kind::Cancelled));

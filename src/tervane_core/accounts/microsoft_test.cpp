@@ -161,6 +161,20 @@ TEST_F(Microsoft, absurd_code_lifetimes_and_intervals_are_held_to_a_day) {
   EXPECT_EQ(slept, (std::vector<std::chrono::seconds>{900s}));
 }
 
+TEST_F(Microsoft, a_device_code_asking_for_no_pause_between_polls_is_polled_every_five_seconds) {
+  fake.set_interval(0);
+  fake.set_expires_in(12);
+  fake.script_polls({"authorization_pending", "authorization_pending", "authorization_pending"});
+  auto code = client.request_device_code();
+  ASSERT_TRUE(code);
+  tt::CancellationToken cancel;
+  auto expired = client.wait_for_sign_in(*code, cancel);
+  ASSERT_FALSE(expired);
+  EXPECT_EQ(expired.error().kind(), AuthError::Kind::CodeExpired);
+  EXPECT_EQ(slept, (std::vector<std::chrono::seconds>{5s, 5s, 5s}));
+  EXPECT_EQ(server.requests("/consumers/oauth2/v2.0/token"), 2u);
+}
+
 TEST_F(Microsoft, an_absurd_game_token_lifetime_does_not_wrap_round_to_the_past) {
   server.inject("/authentication/login_with_xbox", tk::When::always(),
                 tk::Fault::respond(tk::HttpResponse::text(

@@ -108,8 +108,9 @@ inline bool secret_name(std::string_view name) {
 }
 
 // Whether `body` holds the planted secret, if at all, only inside the string values of secret
-// members of a JSON document: then no text about the answer may quote it. Read from the text
-// itself, so that a name given twice counts both times.
+// members of a JSON document, or inside arrays and objects that are such values (their member
+// names aside): then no text about the answer may quote it. Read from the text itself, so that
+// a name given twice counts both times.
 inline bool secret_confined(std::string_view body) {
   if (!tervane_json::parse(body)) return body.find(planted_secret) == std::string_view::npos;
   const auto decoded = [](std::string_view token) {
@@ -119,9 +120,15 @@ inline bool secret_confined(std::string_view body) {
   };
   std::string name;          // the last member name read
   bool after_colon = false;  // the last token was the colon after it
+  std::vector<bool> secret;  // for each open array or object: whether it is a secret's value
   for (std::size_t at = 0; at < body.size(); ++at) {
     const char c = body[at];
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == '[' || c == '{') {
+      secret.push_back((!secret.empty() && secret.back()) || (after_colon && secret_name(name)));
+    } else if ((c == ']' || c == '}') && !secret.empty()) {
+      secret.pop_back();
+    }
     if (c != '"') {
       after_colon = c == ':';
       continue;
@@ -137,7 +144,8 @@ inline bool secret_confined(std::string_view body) {
     const bool is_name = next < body.size() && body[next] == ':';
     const bool holds =
         token.find(planted_secret) != std::string_view::npos || text.find(planted_secret) != std::string::npos;
-    if (holds && (is_name || !after_colon || !secret_name(name))) return false;
+    const bool in_secret = !secret.empty() && secret.back();
+    if (holds && (is_name || (!in_secret && (!after_colon || !secret_name(name))))) return false;
     if (is_name) name = text;
     after_colon = false;
     at = end;

@@ -144,6 +144,10 @@ Result<void> Accounts::record_sign_in(std::string_view key,
                                       const std::function<std::expected<void, accounts::AuthError>()>& write,
                                       const std::function<settings::SettingsResult<>()>& record) {
   // What a sign-in of the same account left before: a failed settings write must not cost it.
+  // A renewal of the account in between would spend the refresh token read here, so the
+  // sign-in is recorded under the account's session lock.
+  const auto session_lock = session_locks_.for_key(key);
+  tervane_runtime::MutexLock session(*session_lock);
   auto earlier = credentials_->get(key);
   if (!earlier) return std::unexpected(ServiceError(earlier.error()));
   if (auto saved = write(); !saved) return std::unexpected(ServiceError(saved.error()));

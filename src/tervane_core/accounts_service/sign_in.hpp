@@ -155,7 +155,7 @@ class Accounts {
   accounts::microsoft::MicrosoftClient microsoft_client() const;
   std::uint64_t now() const;
   // Saves `write` of a new sign-in; when the settings then refuse it, puts back what the
-  // keyring held under the key before (or nothing).
+  // keyring held under the key before (or nothing). Takes the account's session lock.
   Result<void> record_sign_in(std::string_view key,
                               const std::function<std::expected<void, accounts::AuthError>()>& write,
                               const std::function<settings::SettingsResult<>()>& record);

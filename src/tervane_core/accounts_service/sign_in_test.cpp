@@ -52,12 +52,12 @@ class AccountsTest : public ::testing::Test {
     network->shutdown();
   }
 
-  void open_accounts(std::chrono::milliseconds limit) {
+  void open_accounts(std::chrono::milliseconds limit, std::shared_ptr<accounts::CredentialStore> store = nullptr) {
     accounts.reset();
     accounts.emplace(
         settings, *network, storage::Layout(dir.path()),
         AccountsOptions{.endpoints = endpoints,
-                        .credentials = keyring,
+                        .credentials = store ? store : keyring,
                         .now = [this] { return now; },
                         .sleep = [](std::chrono::seconds, const tt::CancellationToken& c) { return !c.is_cancelled(); },
                         .sign_out_limit = 200ms,
@@ -409,6 +409,67 @@ TEST_F(AccountsTest, removing_an_account_while_its_session_is_renewed_leaves_no_
     EXPECT_EQ(*keyring->get(key), std::nullopt);
     for (const auto& entry : settings->snapshot().accounts) EXPECT_NE(entry.key(), key);
   }
+}
+
+// A keyring that runs a hook before each write.
+class HookedKeyring final : public accounts::CredentialStore {
+ public:
+  explicit HookedKeyring(std::shared_ptr<accounts::CredentialStore> inner) : inner_(std::move(inner)) {}
+  std::expected<std::optional<std::string>, accounts::AuthError> get(std::string_view key) override {
+    return inner_->get(key);
+  }
+  std::expected<void, accounts::AuthError> set(std::string_view key, std::string_view value) override {
+    if (before_set) before_set();
+    return inner_->set(key, value);
+  }
+  std::expected<void, accounts::AuthError> erase(std::string_view key) override { return inner_->erase(key); }
+
+  std::function<void()> before_set;
+
+ private:
+  std::shared_ptr<accounts::CredentialStore> inner_;
+};
+
+TEST_F(AccountsTest, a_failed_re_sign_in_during_a_renewal_never_puts_back_a_spent_refresh_token) {
+  const auto hooked = std::make_shared<HookedKeyring>(keyring);
+  open_accounts(request_limit, hooked);
+  auto signed_in = accounts->microsoft_sign_in({}, nullptr);
+  ASSERT_TRUE(signed_in) << signed_in.error().message();
+  const std::string key = signed_in->first;
+  const std::string spent = (**accounts::StoredLogin::load(*keyring, key)).refresh_token;
+  accounts->flag_sign_in(key);  // so the re-sign-in has something to write
+  break_settings_writes();
+
+  // The renewal's refresh is granted and its answer held on the way.
+  const std::string token_path = "/consumers/oauth2/v2.0/token";
+  tk::Gate gate;
+  ms_server.inject(token_path, tk::When::nth({ms_server.requests(token_path) + 1}), tk::Fault::hold_after(1, gate));
+  std::atomic<std::thread::id> renewer{};
+  auto renewal = std::async(std::launch::async, [&] {
+                   renewer = std::this_thread::get_id();
+                   return accounts->refresh_account(key);
+                 }).share();
+  ASSERT_TRUE(gate.wait_for_waiting(1));
+  // The re-sign-in's first keyring write lets the renewal finish, between the sign-in's read of
+  // the earlier entry and its putting that entry back.
+  std::atomic<bool> hooked_once{false};
+  hooked->before_set = [&, renewal] {
+    if (std::this_thread::get_id() == renewer.load() || hooked_once.exchange(true)) return;
+    gate.open();
+    renewal.wait();
+  };
+  auto again = std::async(std::launch::async, [&] { return accounts->microsoft_sign_in({}, nullptr); });
+  // A sign-in that waits for the renewal waits for the gate too.
+  (void)again.wait_for(2s);
+  gate.open();
+  // The fake honours only its latest grant, the re-sign-in's, so the renewal's game login may
+  // be refused; its new refresh token was stored before that.
+  (void)renewal.get();
+  const auto failed = again.get();
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().is(ServiceError::Kind::Settings));
+  EXPECT_NE((**accounts::StoredLogin::load(*keyring, key)).refresh_token, spent);
+  hooked->before_set = nullptr;
 }
 
 TEST_F(AccountsTest, the_background_agent_check_starts_once_per_run) {

@@ -73,13 +73,17 @@ Result<void> write_private(const std::filesystem::path& path, const std::string&
   }
   std::filesystem::path partial = path;
   partial.replace_extension("pem.part");
-  // Created owner-only, so the key is never readable by others, not even while written.
-  auto fd = tervane_io::Descriptor::open(partial, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // A part file left behind, or a link planted there, is dropped, never written through: the
+  // key goes only into a file made here, owner-only so it is never readable by others, not
+  // even while written.
+  std::filesystem::remove(partial, ec);
+  if (ec) return std::unexpected(ServiceError(ec));
+  auto fd = tervane_io::Descriptor::open(partial, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (!fd) return std::unexpected(ServiceError(fd.error()));
   const auto fail = [](int error) {
     return std::unexpected(ServiceError(std::error_code(error, std::generic_category())));
   };
-  // An older part file may carry wider permissions.
+  // The umask may have taken the owner's own bits.
   if (::fchmod(fd->get(), 0600) != 0) return fail(errno);
   std::size_t written = 0;
   while (written < pem.size()) {

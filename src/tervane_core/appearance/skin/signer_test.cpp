@@ -59,6 +59,44 @@ TEST(Signer, creates_an_owner_only_key_once_and_keeps_its_public_key) {
   EXPECT_EQ((*first)->public_pem().find('\r'), std::string::npos);
 }
 
+TEST(Signer, a_link_planted_at_the_part_file_never_receives_the_key) {
+  struct Case {
+    const char* kind;
+    void (*plant)(const std::filesystem::path& target, const std::filesystem::path& link);
+  };
+  for (const auto& c : {
+           Case{"symbolic link",
+                [](const std::filesystem::path& target, const std::filesystem::path& link) {
+                  std::filesystem::create_symlink(target, link);
+                }},
+           Case{"hard link",
+                [](const std::filesystem::path& target, const std::filesystem::path& link) {
+                  std::filesystem::create_hard_link(target, link);
+                }},
+       }) {
+    SCOPED_TRACE(c.kind);
+    tervane_testkit::TempDir dir;
+    const auto victim = dir.path() / "notes.txt";
+    { std::ofstream(victim) << "the player's notes"; }
+    ::chmod(victim.c_str(), 0644);
+    std::filesystem::create_directories(dir.path() / "data");
+    const auto path = dir.path() / "data" / "skin-server.pem";
+    c.plant(victim, dir.path() / "data" / "skin-server.pem.part");
+
+    auto signer = Signer::load_or_create(path, test_bits);
+    ASSERT_TRUE(signer) << signer.error().message();
+    EXPECT_EQ(read_key_file(victim), "the player's notes");
+    struct stat info {};
+    ASSERT_EQ(::stat(victim.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(read_key_file(path).rfind("-----BEGIN PRIVATE KEY-----\n", 0), 0u);
+  }
+}
+
 TEST(Signer, replaces_garbage_and_public_keys_without_error) {
   tervane_testkit::TempDir dir;
   const auto path = dir.path() / "skin-server.pem";
