@@ -514,7 +514,13 @@ Writer::~Writer() = default;
 std::expected<Writer, ZipError> Writer::create(const fs::path& path, WriterOptions options) {
   if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
   {
-    auto made = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);
+    // Whatever had the name goes and a new file takes it: truncating through a link left there
+    // (a symbolic one, or a second name of another file) would empty someone else's file.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR) {
+      const std::error_code removed(errno, std::generic_category());
+      return std::unexpected(ZipError{fmt::format("{}: {}", display(path), removed.message()), removed});
+    }
+    auto made = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
     if (!made)
       return std::unexpected(ZipError{fmt::format("{}: {}", display(path), made.error().message()), made.error()});
   }

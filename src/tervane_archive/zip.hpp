@@ -148,7 +148,8 @@ struct WriterOptions {
 // each queued file is opened, and a failure it returns ends the archive with that error.
 class Writer {
  public:
-  // Creates (or truncates) the file at once so that a path that cannot be written fails here.
+  // Creates the file at once so that a path that cannot be written fails here; whatever had the
+  // name (a link among them) is replaced, never written through.
   static std::expected<Writer, ZipError> create(const std::filesystem::path& path, WriterOptions options);
   // An archive built in memory, whose bytes `finish_bytes` gives.
   static std::expected<Writer, ZipError> create_in_memory(WriterOptions options);

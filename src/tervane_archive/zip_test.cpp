@@ -96,6 +96,26 @@ TEST(ZipWriter, AMissingSourceIsAFileError) {
   EXPECT_FALSE(Writer::create(dir.path() / "no" / "such" / "folder.zip", {}));
 }
 
+TEST(ZipWriter, ALinkAtTheArchivesNameIsReplacedNotWrittenThrough) {
+  for (const bool symbolic : {true, false}) {
+    tervane_testkit::TempDir dir;
+    const fs::path other = dir.write("other.txt", "someone else's file");
+    const fs::path file = dir.path() / "out.zip";
+    if (symbolic) {
+      fs::create_symlink(other, file);
+    } else {
+      fs::create_hard_link(other, file);
+    }
+    auto zip = Writer::create(file, {});
+    ASSERT_TRUE(zip) << zip.error().text;
+    ASSERT_TRUE(zip->add_bytes("a", "1"));
+    ASSERT_TRUE(zip->finish());
+    EXPECT_EQ(tervane_testkit::file_contents(other), "someone else's file") << symbolic;
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_TRUE(Reader::open(file)) << symbolic;
+  }
+}
+
 TEST(ZipReader, ReadsAnArchiveWrittenToMemoryEntryByEntry) {
   auto out = Writer::create_in_memory({});
   ASSERT_TRUE(out);

@@ -11,6 +11,7 @@
 #include "tervane_core/accounts/answer.hpp"
 #include "tervane_core/network/fetch_document.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/record.hpp"
 #include "tervane_runtime/thread_annotations.hpp"
@@ -120,18 +121,13 @@ std::expected<void, InjectorError> install(const fs::path& folder, std::string_v
   std::error_code code;
   fs::create_directories(folder, code);
   if (code) return std::unexpected(InjectorError::storage(code));
+  // A new file at the temporary's name: a link left there is replaced, never written through.
   const fs::path part = folder / fmt::format(".{}.part", jar_name);
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (out) out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    if (out) out.flush();
-    if (!out) return std::unexpected(InjectorError::storage(std::make_error_code(std::errc::io_error)));
-  }
-  fs::rename(part, folder / jar_name, code);
-  if (code) {
+  if (auto written = tervane_io::write_and_publish(folder / jar_name, body, part); !written) {
     std::error_code ignored;
     fs::remove(part, ignored);
-    return std::unexpected(InjectorError::storage(code));
+    return std::unexpected(InjectorError::storage(written.error().code ? written.error().code
+                                                                       : std::make_error_code(std::errc::io_error)));
   }
   return {};
 }

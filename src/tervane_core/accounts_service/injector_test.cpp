@@ -91,6 +91,19 @@ TEST_F(Agent, update_keeps_an_installed_build_as_new_as_the_index_and_replaces_a
   EXPECT_FALSE(std::filesystem::exists(folder / ".authlib-injector.jar.part"));
 }
 
+TEST_F(Agent, a_link_left_at_the_temporary_name_is_replaced_not_written_through) {
+  const auto outside = dir.path() / "outside.txt";
+  std::ofstream(outside) << "the player's file";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_symlink(outside, folder / ".authlib-injector.jar.part");
+  serve_agent(host, 51, agent_jar(51));
+  auto installed_now = run_update(official);
+  ASSERT_TRUE(installed_now) << installed_now.error().message();
+  EXPECT_EQ(installed(folder)->build, 51u);
+  EXPECT_EQ(tk::file_contents(outside), "the player's file");
+  EXPECT_FALSE(std::filesystem::is_symlink(folder / "authlib-injector.jar"));
+}
+
 TEST_F(Agent, ensure_uses_a_valid_jar_without_any_request_and_replaces_a_damaged_one) {
   install(agent_jar(50));
   serve_agent(host, 51, agent_jar(51));
