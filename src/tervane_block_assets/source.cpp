@@ -168,8 +168,9 @@ std::expected<ReadSource, BakeError> read_directory(const std::filesystem::path&
       if (!tervane_text::is_valid_utf8(relative)) continue;
       auto asset = classify(relative);
       if (!asset) continue;
-      // A link is a candidate but never followed out of the pack.
-      if (fs::is_symlink(status)) continue;
+      // Regular files only: a link is never followed out of the pack, and a FIFO would hold
+      // the read for good.
+      if (!fs::is_regular_file(status)) continue;
       auto content = read_file_window(item.path());
       if (!content) return std::unexpected(BakeError::io(item.path(), content.error()));
       if (auto refused = budget.take(relative, content->size())) return std::unexpected(*refused);

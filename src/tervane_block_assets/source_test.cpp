@@ -141,5 +141,15 @@ TEST(FolderSources, ReadSortedAndStayInsideAssets) {
   ::chmod((dir.path() / "locked/assets").c_str(), 0755);
 }
 
+TEST(FolderSources, AFifoNamedLikeAnAssetIsNeverOpened) {
+  tervane_testkit::TempDir dir;
+  dir.write("pack/assets/a/models/m.json", "{}");
+  ASSERT_EQ(::mkfifo((dir.path() / "pack/assets/a/models/pipe.json").c_str(), 0644), 0);
+  auto read = read_directory(dir.path() / "pack");
+  ASSERT_TRUE(read) << read.error().message();
+  ASSERT_EQ(read->entries.size(), 1u);
+  EXPECT_EQ(read->entries[0].id(), "a:m");
+}
+
 }  // namespace
 }  // namespace tervane_block_assets::source

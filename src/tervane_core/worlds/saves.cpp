@@ -14,6 +14,7 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/worlds/in_use.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/unicode_case.hpp"
@@ -427,9 +428,11 @@ std::expected<std::uint64_t, WorldError> export_zip(const fs::path& game, std::s
   if (auto finished = writer->finish(); !finished) {
     return fail(finished.error().code ? WorldError::io(finished.error().code) : archive_error(finished.error()));
   }
+  // Flushed before the rename: a player's earlier archive under that name must not give way
+  // to one whose bytes a power cut can still lose.
   std::error_code code;
-  fs::rename(temporary, destination, code);
-  if (code) return fail(WorldError::io(code));
+  if (auto published = tervane_io::publish(temporary, destination, tervane_io::durable); !published)
+    return fail(WorldError::io(published.error().code));
   const auto size = fs::file_size(destination, code);
   if (code) return std::unexpected(WorldError::io(code));
   return size;

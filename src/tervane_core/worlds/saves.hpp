@@ -105,8 +105,9 @@ std::size_t sweep_temporary(const std::filesystem::path& game);
 // world's "session.lock" is left out.
 std::expected<std::string, WorldError> import_zip(const std::filesystem::path& game,
                                                   const std::filesystem::path& archive);
-// Writes the world as a zip archive to `destination` (through "<destination>.zip.part") and
-// gives the archive's size. "session.lock" and links are left out.
+// Writes the world as a zip archive to `destination` (through "<destination>.zip.part", on disk
+// before it replaces the destination) and gives the archive's size. "session.lock" and links
+// are left out.
 std::expected<std::uint64_t, WorldError> export_zip(const std::filesystem::path& game, std::string_view folder,
                                                     const std::filesystem::path& destination);
 WorldError archive_error(const tervane_archive::zip::ZipError& error);

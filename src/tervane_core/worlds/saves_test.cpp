@@ -7,6 +7,7 @@
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/worlds/in_use.hpp"
+#include "tervane_io/flush_log.hpp"
 #include "tervane_nbt/writer.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -308,6 +309,35 @@ TEST_F(SavesTest, a_failed_export_leaves_the_destination_as_it_was) {
   EXPECT_EQ(exported.error().kind(), WorldError::Kind::Io);
   EXPECT_EQ(tervane_archive::testing::read_bytes(destination / "kept"), "the player's file");
   EXPECT_FALSE(fs::exists(dir.path() / "W.zip.part"));
+}
+
+TEST_F(SavesTest, a_link_at_the_export_temporary_is_replaced_not_written_through) {
+  world("W");
+  dir.write("outside/precious", "someone's file");
+  dir.write("out/.keep", "");
+  fs::create_symlink(dir.path() / "outside" / "precious", dir.path() / "out" / "W.zip.part");
+  auto exported = saves::export_zip(game, "W", dir.path() / "out" / "W.zip");
+  ASSERT_TRUE(exported.has_value()) << exported.error().message();
+  EXPECT_EQ(tervane_archive::testing::read_bytes(dir.path() / "outside" / "precious"), "someone's file");
+  EXPECT_TRUE(tervane_archive::zip::Reader::open(dir.path() / "out" / "W.zip").has_value());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "out" / "W.zip.part")));
+}
+
+// A power cut right after the rename must not leave an empty archive where the player's
+// earlier one was: the bytes go to disk first, then the name, then the folder.
+TEST_F(SavesTest, an_export_is_on_disk_before_it_replaces_the_destination) {
+  world("W");
+  const auto destination = dir.path() / "W.zip";
+  dir.write("W.zip", "the player's earlier archive");
+  tervane_io::FlushLog log;
+  auto exported = saves::export_zip(game, "W", destination);
+  ASSERT_TRUE(exported.has_value()) << exported.error().message();
+  std::vector<std::string> steps;
+  for (const auto& step : log.steps()) {
+    static constexpr const char* kinds[] = {"data", "folder", "rename"};
+    steps.push_back(std::string(kinds[step.kind]) + " " + step.path.lexically_relative(dir.path()).string());
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"data W.zip.part", "rename W.zip", "folder ."}));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "tervane_core/worlds/schematic_assets/instance.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <ctime>
 #include <system_error>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "tervane_core/worlds/schematic_assets/added.hpp"
 #include "tervane_core/worlds/schematic_assets/detail/files.hpp"
@@ -61,8 +61,9 @@ std::vector<InstalledClient> installed_clients(const fs::path& versions) {
     const std::string name = it->path().filename().native();
     if (!tervane_text::is_valid_utf8(name)) continue;
     fs::path jar = it->path() / (name + ".jar");
-    struct stat held{};
-    if (::stat(jar.c_str(), &held) != 0) continue;
+    struct stat held {};
+    // A FIFO under an archive's name would hold the first read of it for good.
+    if (::stat(jar.c_str(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
     auto document = instance::manifest(versions, name);
     if (!document || instance::client_name(*document) != name) continue;
     found.push_back({.client = {.version = name, .jar = std::move(jar)}, .modified = held.st_mtim});

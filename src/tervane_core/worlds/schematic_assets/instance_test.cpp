@@ -1,6 +1,7 @@
 #include "tervane_core/worlds/schematic_assets/instance.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_core/worlds/schematic_assets/added.hpp"
 #include "tervane_core/worlds/schematic_assets/order.hpp"
@@ -48,8 +49,7 @@ class GamePlan : public ::testing::Test {
 TEST_F(GamePlan, FindsTheOwnClientThroughItsVersionFolder) {
   const fs::path vanilla = version("1.20.1", R"({"id":"1.20.1"})");
   version("fabric-loader-0.15.11-1.20.1", R"({"id":"fabric-loader-0.15.11-1.20.1","jar":"1.20.1"})", false);
-  const fs::path fabric_own =
-      version("fabric-loader-0.15.12-1.20.1", R"({"id":"fabric-loader-0.15.12-1.20.1"})", true);
+  const fs::path fabric_own = version("fabric-loader-0.15.12-1.20.1", R"({"id":"fabric-loader-0.15.12-1.20.1"})", true);
   version("neoforge-loader-21.1.1-1.21.1", R"({"id":"neoforge-loader-21.1.1-1.21.1","jar":"1.20.1"})", false);
   version("forge-loader-1-1.20.1", R"({"id":"x","jar":"../1.20.1"})", false);
   version("quilt-loader-1-1.20.1", R"({"id":"..","jar":""})", false);
@@ -126,6 +126,22 @@ TEST_F(GamePlan, ArrangesModsEnabledPacksAndAddedPacks) {
   EXPECT_EQ(assets.arranged, (Paths{mods / "b.jar", packs / "A.zip", outside, packs / "B", mods / "A.JAR"}));
 }
 
+// Nothing ever writes to a FIFO at "options.txt" or at a release document's or client
+// archive's name: a blocking open would hold the studio's scan for good. Each counts as absent.
+TEST_F(GamePlan, FifosInPlaceOfItsFilesCountAsAbsent) {
+  const fs::path vanilla = version("1.20.1", R"({"id":"1.20.1"})");
+  write_file(layout.versions() / "1.21" / "1.21.jar", "jar");
+  write_file(game_folder() / "mods" / "a.jar", "jar");
+  write_file(layout.versions() / "1.22" / "1.22.json", R"({"id":"1.22"})");
+  for (const fs::path& fifo : {layout.versions() / "1.21" / "1.21.json", layout.versions() / "1.22" / "1.22.jar",
+                               game_folder() / "options.txt"})
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << fifo;
+  const InstanceAssets assets = instance_assets(layout, game());
+  EXPECT_EQ(assets.own_client, (InstalledClient{.version = "1.20.1", .jar = vanilla}));
+  EXPECT_TRUE(assets.clients.empty());
+  EXPECT_EQ(assets.arranged, (Paths{game_folder() / "mods" / "a.jar"}));
+}
+
 TEST_F(GamePlan, OnlyTheFirstResourcePackLineCounts) {
   EXPECT_EQ(instance::enabled_pack_names("resourcePacks:[\"file/A\"\nresourcePacks:[\"file/B\"]\n"),
             std::vector<std::string>{});
@@ -154,9 +170,16 @@ TEST_F(GamePlan, ProvidedRowsListBaseSourcesAndMissingAddedPacks) {
   using Kind = SourceRole::Kind;
   const std::vector<ProvidedSource> expected{
       {.role = {Kind::Bundle, "1.20.1", {}, false}, .blocks = 2, .assets = 0, .custom_models = 0, .active = true},
-      {.role = {Kind::Mod, {}, mods / "Shiny.JAR", false}, .blocks = 1, .assets = 3, .custom_models = 0, .active = false},
+      {.role = {Kind::Mod, {}, mods / "Shiny.JAR", false},
+       .blocks = 1,
+       .assets = 3,
+       .custom_models = 0,
+       .active = false},
       {.role = {Kind::Added, {}, enabled, false}, .blocks = 1, .assets = 3, .custom_models = 0, .active = true},
-      {.role = {Kind::Added, {}, dir.path() / "deleted", true}, .blocks = 0, .assets = 0, .custom_models = 0,
+      {.role = {Kind::Added, {}, dir.path() / "deleted", true},
+       .blocks = 0,
+       .assets = 0,
+       .custom_models = 0,
        .active = false},
   };
   EXPECT_EQ(provided(plan, without_stamps, assets, cache), expected);

@@ -1,7 +1,6 @@
 #include "tervane_core/worlds/schematic_assets/layers.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,10 +8,12 @@
 #include <system_error>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "tervane_block_assets/bake/baker.hpp"
 #include "tervane_block_assets/container.hpp"
 #include "tervane_block_assets/pack_bytes.hpp"
+#include "tervane_core/display.hpp"
 #include "tervane_core/worlds/schematic_assets/detail/files.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_io/publish.hpp"
@@ -58,7 +59,7 @@ void remove_layer_of(const fs::path& sidecar) {
 }
 
 bool still_exists(const fs::path& path) {
-  struct stat held{};
+  struct stat held {};
   return ::stat(path.c_str(), &held) == 0;
 }
 
@@ -76,7 +77,8 @@ bool is_stale(const std::vector<std::string>& pair, const std::map<std::string, 
 void touch(const fs::path& layer) {
   const int fd = ::open(layer.c_str(), O_WRONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
   if (fd < 0) return;
-  const std::array<struct timespec, 2> times{{{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, {.tv_sec = 0, .tv_nsec = UTIME_NOW}}};
+  const std::array<struct timespec, 2> times{
+      {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, {.tv_sec = 0, .tv_nsec = UTIME_NOW}}};
   (void)::futimens(fd, times.data());
   ::close(fd);
 }
@@ -86,8 +88,9 @@ std::vector<ba::source::AssetSource> baker_sources(std::span<const Keyed> source
   out.reserve(sources.size());
   for (const Keyed& source : sources) {
     std::error_code failure;
-    out.push_back(fs::is_directory(fs::status(source.path, failure)) ? ba::source::AssetSource::directory(source.path)
-                                                                      : ba::source::AssetSource::archive_file(source.path));
+    out.push_back(fs::is_directory(fs::status(source.path, failure))
+                      ? ba::source::AssetSource::directory(source.path)
+                      : ba::source::AssetSource::archive_file(source.path));
   }
   return out;
 }
@@ -182,6 +185,14 @@ std::expected<ba::BakedPack, SchematicAssetsError> LocalCache::bake_over(std::st
   for (const Keyed& source : sources) {
     auto id = identity(source.path);
     if (!id) return std::unexpected(id.error());
+    // The baker opens a source that is no folder as an archive: a FIFO would hold that read
+    // for good.
+    std::error_code failure;
+    const fs::file_status kind = fs::status(source.path, failure);
+    if (!fs::is_directory(kind) && !fs::is_regular_file(kind)) {
+      return std::unexpected(
+          SchematicAssetsError::io(fmt::format("{} is neither a file nor a folder", quoted(display(source.path)))));
+    }
     ids.push_back(*id);
     known.emplace(source.path.native(), identity_hex(*id));
   }
@@ -189,8 +200,8 @@ std::expected<ba::BakedPack, SchematicAssetsError> LocalCache::bake_over(std::st
   sweep(known);
 
   if (auto bytes = detail::read_capped(layer, max_layer_bytes)) {
-    auto stored = ba::BakedPack::from_bytes(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+    auto stored =
+        ba::BakedPack::from_bytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
     if (stored) {
       touch(layer);
       return std::move(*stored);

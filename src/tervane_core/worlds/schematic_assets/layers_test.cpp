@@ -1,6 +1,7 @@
 #include "tervane_core/worlds/schematic_assets/layers.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_core/worlds/schematic_assets/testing/packs.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -88,6 +89,16 @@ TEST_F(Layers, ADeletedSourceFailsItsBakeAndItsLayersGoWithTheNextBake) {
   EXPECT_EQ(failed.error().kind(), SchematicAssetsError::Kind::Io);
   ASSERT_TRUE(bake({sand}));
   EXPECT_EQ(files_ending(".dat.z"), std::vector<std::string>{layer_of({sand}).filename().native()});
+}
+
+// Nothing ever writes to a FIFO enabled as a pack: the baker's read of it would never end.
+TEST_F(Layers, AFifoAsASourceFailsItsBake) {
+  const fs::path fifo = dir.path() / "packs" / "pipe.zip";
+  fs::create_directories(fifo.parent_path());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  auto failed = bake({pack("dirt"), fifo});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "\"" + fifo.string() + "\" is neither a file nor a folder");
 }
 
 TEST_F(Layers, EightLayersStayAfterNineBakesAndTheOldestGoes) {

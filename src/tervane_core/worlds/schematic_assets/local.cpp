@@ -1,13 +1,13 @@
 #include "tervane_core/worlds/schematic_assets/local.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <optional>
-#include <utility>
 #include <system_error>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/worlds/schematic_assets/detail/files.hpp"
@@ -148,7 +148,7 @@ std::expected<Identity, SchematicAssetsError> identity(const fs::path& source) {
   }
   tervane_io::Hasher hasher(tervane_io::DigestKind::Sha1);
   for (const fs::path& file : files) {
-    struct stat held{};
+    struct stat held {};
     if (::stat(file.c_str(), &held) != 0) return std::unexpected(io_error(errno_code()));
     hasher.update(path_text(file));
     put_le(hasher, static_cast<std::uint64_t>(held.st_size), 0, 8);
@@ -199,6 +199,10 @@ bool names_custom_loader(std::string_view model) {
 }
 
 Scan count_archive(const fs::path& archive) {
+  // Opening a FIFO for reading waits for a writer that never comes.
+  std::error_code failure;
+  if (!fs::is_regular_file(fs::status(archive, failure)))
+    return {.blocks = 0, .assets = 0, .custom_models = 0, .unreadable = true};
   auto opened = tervane_archive::zip::Reader::open(archive);
   if (!opened) return {.blocks = 0, .assets = 0, .custom_models = 0, .unreadable = true};
   return count_entries(*opened);
@@ -232,10 +236,12 @@ Scan LocalCache::scan(const fs::path& source) const {
   const std::string stamp = identity_hex(*id);
   const fs::path stored = dir_ / ("scan-" + sha1_hex_of(path_text(source)) + ".json");
   if (auto text = detail::read_capped(stored, max_kept_bytes)) {
-    if (auto kept = tervane_json::read<schematic_assets::scan::Kept>(*text); kept && kept->stamp == stamp) return kept->scan;
+    if (auto kept = tervane_json::read<schematic_assets::scan::Kept>(*text); kept && kept->stamp == stamp)
+      return kept->scan;
   }
   std::error_code failure;
-  const Scan counted = fs::is_directory(fs::status(source, failure)) ? count_folder(source) : schematic_assets::scan::count_archive(source);
+  const Scan counted = fs::is_directory(fs::status(source, failure)) ? count_folder(source)
+                                                                     : schematic_assets::scan::count_archive(source);
   // A store that fails only means counting again next time.
   if (auto text = tervane_json::write_compact(schematic_assets::scan::Kept{.stamp = stamp, .scan = counted})) {
     fs::create_directories(dir_, failure);

@@ -1,6 +1,7 @@
 #include "tervane_core/worlds/schematic_assets/local.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_core/worlds/schematic_assets/testing/packs.hpp"
 #include "tervane_io/digest.hpp"
@@ -10,8 +11,8 @@ namespace tervane_core::worlds::schematic_assets {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::write_file;
 using tervane_testkit::file_contents;
+using testing::write_file;
 
 class LocalScan : public ::testing::Test {
  protected:
@@ -117,6 +118,21 @@ TEST_F(LocalScan, ABrokenLinkMakesTheSourceUnreadableAndStoresNothing) {
   EXPECT_EQ(id.error().kind(), SchematicAssetsError::Kind::Io);
   EXPECT_TRUE(cache.scan(pack).unreadable);
   EXPECT_FALSE(fs::exists(stored_for(pack)));
+}
+
+// Nothing ever writes to a FIFO left in a pack: opening or reading one would hold the scan for
+// good. A FIFO model counts as a plain model, a FIFO as the pack itself is unreadable.
+TEST_F(LocalScan, AFifoIsNeverReadFrom) {
+  const fs::path folder = dir.path() / "folder";
+  tervane_testkit::lay_out(folder, testing::block_files("dirt", 2));
+  const fs::path pipe_pack = dir.path() / "pipe.zip";
+  for (const fs::path& fifo : {folder / "assets/minecraft/models/block/pipe.json", pipe_pack})
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << fifo;
+  const std::vector<std::pair<fs::path, Scan>> cases{
+      {folder, {.blocks = 1, .assets = 4, .custom_models = 0, .unreadable = false}},
+      {pipe_pack, {.blocks = 0, .assets = 0, .custom_models = 0, .unreadable = true}},
+  };
+  for (const auto& [source, expected] : cases) EXPECT_EQ(cache.scan(source), expected) << source;
 }
 
 TEST_F(LocalScan, LookIsEmptyForNoSourcesAndStillASuffixForAMissingOne) {

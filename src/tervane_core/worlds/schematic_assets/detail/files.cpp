@@ -1,16 +1,12 @@
 #include "tervane_core/worlds/schematic_assets/detail/files.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <map>
 #include <memory>
 #include <span>
 #include <system_error>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"
 
 namespace tervane_core::worlds::schematic_assets::detail {
@@ -27,27 +23,11 @@ std::filesystem::path without_empty_parts(const std::filesystem::path& path) {
 }  // namespace
 
 std::optional<std::string> read_capped(const std::filesystem::path& path, std::size_t cap) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // NOLINT(cppcoreguidelines-pro-type-vararg)
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  std::array<char, 65536> buffer{};
-  bool failed = false;
-  while (true) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      failed = got < 0;
-      break;
-    }
-    if (bytes.size() + static_cast<std::size_t>(got) > cap) {
-      failed = true;
-      break;
-    }
-    bytes.append(buffer.data(), static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  if (failed) return std::nullopt;
-  return bytes;
+  // Regular files only: a FIFO at one of these names (a pack's file, "options.txt") would hold
+  // a blocking open or read, and the scan with it, until something wrote to it.
+  auto text = tervane_io::read_small_file(path, cap);
+  if (!text || !*text) return std::nullopt;
+  return std::move(**text);
 }
 
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {

@@ -15,7 +15,8 @@
 
 namespace tervane_core::worlds::schematic_assets::detail {
 
-// The whole file in pieces, or nothing when it cannot be read or holds more than `cap` bytes.
+// The whole regular file, or nothing when it is none, cannot be read or holds more than `cap`
+// bytes.
 std::optional<std::string> read_capped(const std::filesystem::path& path, std::size_t cap);
 
 // Equal part by part: "a/b", "a//b" and "a/b/" are one path.
