@@ -314,6 +314,10 @@ StoreResult<Index> InstanceStore::read() const {
 }
 
 StoreResult<void> InstanceStore::save(Index index) {
+  // The column holds what a restart reads back: a deletion journal, written from the record in
+  // memory, knows its game again only by an equal creation time.
+  for (InstanceRecord& record : index.instances)
+    record.created_at = static_cast<std::uint64_t>(capped(record.created_at));
   Database& db = *connection_;
   // Rolled back by its destructor on every early return.
   auto tx = db.begin();

@@ -153,6 +153,28 @@ TEST(HeldBackDeletion, RecoveryKeepsTheFilesOfARecordTheStoreHoldsBack) {
   EXPECT_TRUE(fs::exists(dir.path() / "data/profiles/held/game/world.dat"));
 }
 
+// The database keeps creation times as signed numbers; a journal written from the record in
+// memory must still name the game that a restart reads back.
+TEST(HugeCreationTime, ADeletionStoppedAfterQuarantineIsRolledBackAfterARestart) {
+  tervane_testkit::TempDir dir;
+  dir.write("data/library.json", R"({"instances": [
+    {"id": "g", "name": "G", "game_version": "1", "created_at": 18446744073709551615}]})");
+  dir.write("data/profiles/g/game/options.txt", "mine");
+  {
+    auto store = InstanceStore::open(dir.path() / "data");
+    ASSERT_TRUE(store) << store.error().message();
+    auto deletion = Deletion::begin(store->layout(), *store->get("g"), 1);
+    ASSERT_TRUE(deletion) << deletion.error().message();
+    ASSERT_TRUE(deletion->quarantine());
+  }
+  auto store = InstanceStore::open(dir.path() / "data");
+  ASSERT_TRUE(store) << store.error().message();
+  const auto notes = deletion::recover(*store);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].kind, Kind::DeleteRolledBack);
+  EXPECT_TRUE(fs::exists(dir.path() / "data/profiles/g/game/options.txt"));
+}
+
 TEST(LongIdDeletion, NewGamesGetNoIdLongerThanTheCap) {
   tervane_testkit::TempDir dir;
   auto store = InstanceStore::open(dir.path() / "data");

@@ -185,7 +185,8 @@ StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const 
   if (id.size() > max_id_bytes) return std::unexpected(StoreError::id_too_long(std::string(id), max_id_bytes));
   // A deletion still in progress under this id would otherwise hand its files to the new game
   // when it is rolled back at the next start.
-  if (get(id) != nullptr || is_held_back(id) || tervane_io::quiet::entry_exists(layout_.profile(id)) || deletion::pending(layout_, id)) {
+  if (get(id) != nullptr || is_held_back(id) || tervane_io::quiet::entry_exists(layout_.profile(id)) ||
+      deletion::pending(layout_, id)) {
     return std::unexpected(StoreError::id_in_use(std::string(id)));
   }
 
@@ -200,9 +201,9 @@ StoreResult<InstanceRecord> InstanceStore::create_as(std::string_view id, const 
   record.settings = std::move(settings);
 
   Index next = index_;
-  next.instances.push_back(record);
+  next.instances.push_back(std::move(record));
   if (auto saved = save(std::move(next)); !saved) return std::unexpected(saved.error());
-  return record;
+  return index_.instances.back();
 }
 
 template <class Change>

@@ -326,6 +326,8 @@ TEST_F(StoreTest, WritesRowsAsTheTablesSay) {
   InstanceStore store = open();
   auto created = store.create({.name = "A", .game_version = "1.21.1"}, std::numeric_limits<std::uint64_t>::max());
   ASSERT_TRUE(created) << created.error().message();
+  EXPECT_EQ(created->created_at, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+  EXPECT_EQ(store.get(created->id)->created_at, created->created_at);
   {
     auto db = Database::open(db_file());
     auto row = db->prepare("SELECT tuning, created_at, jvm_arguments, loader FROM instances");

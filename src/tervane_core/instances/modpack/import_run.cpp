@@ -44,6 +44,10 @@ std::expected<void, ModpackError> stage_pack(const ImportRun& run, const PackInd
 
 std::expected<InstanceRecord, ModpackError> import_index(const ImportRun& run, const PackIndex& index) {
   if (run.cancel.is_cancelled()) return std::unexpected(ModpackError::cancelled());
+  // The record refuses versions that cannot name a folder; a pack carrying one must not have
+  // every file downloaded first.
+  if (auto named = check_version_names(index.minecraft, index.loader_version); !named)
+    return std::unexpected(ModpackError::store(named.error().message()));
   auto staged = [&] {
     auto store = run.instances.lock();
     return Staged::claim(*store, "import", index.name);

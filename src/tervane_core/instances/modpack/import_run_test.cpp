@@ -114,6 +114,21 @@ TEST_F(ImportRunTest, AFailedImportLeavesNoTrace) {
   }
 }
 
+TEST_F(ImportRunTest, VersionsTheRecordRefusesDownloadNothing) {
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {"1.20.1", "../x"}, {"1.20.1", "a/b"}, {"..", "0.15"}, {"1.20/../..", std::nullopt}};
+  for (const auto& [game_version, loader_version] : cases) {
+    PackIndex index = index_of({{"mods/mod.jar", {server.url("/mod.jar")}, std::nullopt, 9}});
+    index.minecraft = game_version;
+    index.loader_version = loader_version;
+    auto record = import(index);
+    ASSERT_FALSE(record) << game_version;
+    EXPECT_EQ(record.error().kind(), ModpackError::Kind::Store) << record.error().message();
+    expect_no_trace();
+  }
+  EXPECT_EQ(server.requests("/mod.jar"), 0u);
+}
+
 TEST_F(ImportRunTest, CancellationEndsTheRunWithoutTrace) {
   tt::CancellationToken token;
   token.cancel();

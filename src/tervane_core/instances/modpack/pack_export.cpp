@@ -101,6 +101,17 @@ std::expected<void, ExportError> walk(const fs::path& game, const std::string& r
   return {};
 }
 
+// A chosen path below a linked folder would pack what the link points at, not the game's files.
+bool below_link(const fs::path& game, const std::string& relative) {
+  fs::path at = game;
+  for (const auto& part : fs::path(relative).parent_path()) {
+    at /= part;
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(at, ec))) return true;
+  }
+  return false;
+}
+
 std::string_view dependency_key(Loader loader) {
   switch (loader) {
     case Loader::Fabric: return "fabric-loader";
@@ -169,7 +180,7 @@ std::expected<std::vector<std::string>, ExportError> collect_files(const fs::pat
     if (path.starts_with('/') || !is_safe_relative(path)) return std::unexpected(ExportError::outside_game(path));
     std::error_code ec;
     const auto status = fs::symlink_status(game / fs::path(path), ec);
-    if (ec || !fs::exists(status)) continue;
+    if (ec || !fs::exists(status) || below_link(game, path)) continue;
     if (fs::is_regular_file(status)) {
       if (!path.ends_with("session.lock")) out.insert(path);
     } else if (fs::is_directory(status)) {

@@ -47,6 +47,16 @@ TEST_F(PackExportTest, CollectsTheChosenFiles) {
             (Files{"mods/a.jar", "resourcepacks/r.zip"}));
 }
 
+TEST_F(PackExportTest, PacksNothingReachedThroughALinkedFolder) {
+  dir.write("elsewhere/inner/secret.txt", "not the game's");
+  fs::create_symlink(dir.path() / "elsewhere", game / "shared");
+  fs::create_symlink(dir.path() / "elsewhere", game / "mods/linked");
+  for (const char* chosen :
+       {"shared", "shared/inner", "shared/inner/", "shared/inner/secret.txt", "mods/linked/inner"}) {
+    EXPECT_EQ(collect_files(game, {chosen, "config/x.toml"}).value(), Files{"config/x.toml"}) << chosen;
+  }
+}
+
 TEST(PackExportLinks, LinksOnlyTrustedMatches) {
   const std::vector<export_hashing::LinkCandidate> candidates = {{"mods/a.jar", "aa", "A", 1},
                                                                  {"mods/b.jar", "bb", "B", 2},
