@@ -8,7 +8,8 @@
 //
 // One thread drains at a time: a drain that finds another one running (on another thread, or
 // an outer drain on this thread when a listener changes the producer again) leaves its posts
-// to that one, so a listener may call back into the producer without deadlock.
+// to that one, so a listener may call back into the producer without deadlock. An announcement
+// that throws ends its drain with that exception; the posts behind it run at the next drain.
 
 #include <deque>
 #include <functional>
@@ -33,7 +34,14 @@ class Announcer {
       auto next = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
-      next();
+      try {
+        next();
+      } catch (...) {
+        // Left set, the flag would keep every later drain from running anything.
+        lock.lock();
+        draining_ = false;
+        throw;
+      }
       lock.lock();
     }
     draining_ = false;

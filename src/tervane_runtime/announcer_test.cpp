@@ -1,6 +1,7 @@
 #include "tervane_runtime/announcer.hpp"
 
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,17 @@ TEST(Announcer, runs_posts_in_order_outside_the_producer_lock_and_lets_listeners
   change(3, change);
   EXPECT_TRUE(lock_free_while_announcing);
   EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Announcer, a_throwing_announcement_does_not_stop_later_ones) {
+  Announcer announcer;
+  std::vector<int> heard;
+  announcer.post([] { throw std::runtime_error("listener failed"); });
+  announcer.post([&] { heard.push_back(1); });
+  EXPECT_THROW(announcer.drain(), std::runtime_error);
+  announcer.post([&] { heard.push_back(2); });
+  announcer.drain();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

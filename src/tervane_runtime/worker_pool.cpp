@@ -100,7 +100,8 @@ bool WorkerPool::submit(std::unique_ptr<Job> job, Lane lane) {
   {
     tervane_runtime::MutexLock lock(state_->mutex);
     if (!state_->accepting) return false;  // `job` dies here unrun
-    if (lane == Lane::Worker) {
+    // Without blocking threads a blocking job would wait for one forever; the workers take it.
+    if (lane == Lane::Worker || state_->options.max_blocking_threads == 0) {
       state_->worker_queue.push_back(std::move(job));
       state_->worker_wake.notify_one();
       return true;

@@ -29,8 +29,8 @@
 namespace tervane_runtime {
 
 struct WorkerPoolOptions {
-  std::size_t workers = 0;  // 0: one per processor
-  std::size_t max_blocking_threads = 64;
+  std::size_t workers = 0;                // 0: one per processor
+  std::size_t max_blocking_threads = 64;  // 0: blocking jobs run on the workers
   std::chrono::milliseconds blocking_keep_alive{10'000};
   // Thread names as tools show them; the system keeps at most 15 characters.
   std::string worker_name = "tervane-worker";

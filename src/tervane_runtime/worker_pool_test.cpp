@@ -156,6 +156,15 @@ TEST(WorkerPool, blocking_pool_grows_to_its_cap_then_queues) {
   EXPECT_EQ(gate.arrived(), 3);
 }
 
+TEST(WorkerPool, without_blocking_threads_blocking_jobs_run_on_the_workers) {
+  WorkerPool pool({.workers = 1, .max_blocking_threads = 0});
+  auto job = pool.spawn_blocking([] { return thread_name(); });
+  // Bounded only so that the lost job fails the test instead of hanging it.
+  ASSERT_EQ(job.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(job.get(), "tervane-worker");
+  EXPECT_EQ(pool.blocking_thread_count(), 0u);
+}
+
 TEST(WorkerPool, idle_blocking_threads_end_after_their_keep_alive) {
   WorkerPool pool({.workers = 1, .blocking_keep_alive = 1ms});
   pool.spawn_blocking([] {}).get();

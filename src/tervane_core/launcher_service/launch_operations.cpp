@@ -61,7 +61,9 @@ struct Closer {
 
 Readiness readiness(LauncherService& service, std::string_view id, bool java_check) {
   std::error_code ec;
-  if (!fs::is_directory(service.layout().game(id), ec)) {
+  // The layout stops the program on an id that is no plain name; such an id has no record
+  // either, so only the later steps can find anything for it.
+  if (storage::is_plain_component(id) && !fs::is_directory(service.layout().game(id), ec)) {
     if (auto record = service.instances().record(id)) {
       return {Readiness::MissingFolder{.id = record->id, .name = record->name}};
     }

@@ -92,6 +92,16 @@ TEST_F(LaunchOperations, ReadinessFindsTheFolderThenTheAccountThenJava) {
   EXPECT_FALSE(fs::exists(service_->layout().game("ghost")));
 }
 
+TEST_F(LaunchOperations, AnIdThatNamesNoFolderIsCheckedLikeAnUnknownGame) {
+  const char* const ids[] = {"", ".", "..", "a/b", "../profiles"};
+  for (const char* id : ids) EXPECT_EQ(readiness(*service_, id, true), Readiness{Readiness::NoAccount{}}) << id;
+  add_account();
+  for (const char* id : ids) {
+    EXPECT_EQ(readiness(*service_, id, true), Readiness{Readiness::Ready{}}) << id;
+    EXPECT_FALSE(new_game_folder(*service_, id).has_value()) << id;
+  }
+}
+
 TEST_F(LaunchOperations, AccountsWithoutTheSelectedOneCountAsNone) {
   service_.reset();
   dir_.write("data/settings.json",

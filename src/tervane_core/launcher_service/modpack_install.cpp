@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -65,7 +66,10 @@ Result<instances::InstanceRecord> inner(LauncherService& service, std::string_vi
   if (!content::is_safe_file_name(file->filename))
     return std::unexpected(ServiceError::install_failed(fmt::format("unsafe file name {}", quoted(file->filename))));
 
-  const std::filesystem::path pack = service.layout().root() / "downloads" / file->filename;
+  // A folder of this install's own: two installs of one file at once would otherwise replace
+  // and delete each other's pack.
+  const std::filesystem::path folder = service.layout().root() / "downloads" / std::to_string(task);
+  const std::filesystem::path pack = folder / file->filename;
   auto addresses = network::read_unless_cancelled(
       token, executor, [&content, chain = *chain, file = *file] { return content.file_sources(chain, file); });
   if (!addresses) return std::unexpected(std::move(addresses.error()));
@@ -79,9 +83,9 @@ Result<instances::InstanceRecord> inner(LauncherService& service, std::string_vi
     std::filesystem::path path;
     ~Removal() {
       std::error_code ignored;
-      std::filesystem::remove(path, ignored);
+      std::filesystem::remove_all(path, ignored);
     }
-  } removal{pack};
+  } removal{folder};
   auto engine = net->transfer_engine();
   auto downloaded =
       service.tasks().metered(task, engine.subscribe(), [&] { return engine.transfer(std::move(*request), token); });

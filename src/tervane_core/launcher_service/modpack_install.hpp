@@ -1,6 +1,6 @@
-// Installing a catalogue modpack as a new game: the chosen pack version is downloaded into the
-// data folder's `downloads/`, imported as a new game under the same activity task, and the
-// game remembers the project it came from.
+// Installing a catalogue modpack as a new game: the chosen pack version is downloaded into a
+// folder of its own under the data folder's `downloads/`, imported as a new game under the same
+// activity task, and the game remembers the project it came from.
 //
 //   auto installed = install_modpack(service, "tervane.modrinth", "abc", std::nullopt, token);
 //   if (installed && installed->manual > 0) tell_about_manual_files(installed->record.name);

@@ -2,6 +2,11 @@
 // loopback.
 #include "tervane_core/launcher_service/modpack_install.hpp"
 
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include "tervane_archive/testing/hostile_zip.hpp"
@@ -10,6 +15,7 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/retry_operations.hpp"
 #include "tervane_core/library/library.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_io/digest.hpp"
 #include "tervane_testkit/fake_content_source.hpp"
 #include "tervane_testkit/http_server.hpp"
@@ -34,6 +40,41 @@ class PackSource final : public tervane_testkit::FakeContentSource {
   std::vector<api::Version> listed;
 };
 
+// A CurseForge-like catalogue whose first file resolution waits until the test releases it, so
+// that an install can be held half-way through its import.
+class HeldResolution final : public tervane_testkit::FakeContentSource {
+ public:
+  HeldResolution() : FakeContentSource("test.cf", "test.cf", api::Catalog::CurseForge) {}
+  PluginResult<std::vector<api::Version>> versions(HostContext&, const std::string&, bool) const override {
+    return listed;
+  }
+  PluginResult<std::vector<api::ResolvedFile>> resolve_files(HostContext&,
+                                                             const std::vector<api::VersionRef>&) const override {
+    std::unique_lock lock(mutex_);
+    if (calls_++ == 0) {
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return released_; });
+    }
+    return std::vector<api::ResolvedFile>{};
+  }
+  bool wait_held() const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return calls_ > 0; });
+  }
+  void release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  std::vector<api::Version> listed;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  mutable int calls_ = 0;
+  bool released_ = false;
+};
+
 class ModpackInstall : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,7 +93,7 @@ class ModpackInstall : public ::testing::Test {
     ASSERT_TRUE(https);
     options.transport = std::make_shared<tervane_transfer::HttpTransport>(std::move(*https));
     options.workers = {.workers = 1, .max_blocking_threads = 4};
-    options.plugins = {modrinth, other};
+    options.plugins = {modrinth, other, curseforge};
     auto opened = LauncherService::open(std::move(options));
     ASSERT_TRUE(opened) << opened.error().message();
     service = std::move(*opened);
@@ -82,6 +123,7 @@ class ModpackInstall : public ::testing::Test {
   std::string pack;
   std::shared_ptr<PackSource> modrinth = std::make_shared<PackSource>("tervane.modrinth");
   std::shared_ptr<PackSource> other = std::make_shared<PackSource>("test.other");
+  std::shared_ptr<HeldResolution> curseforge = std::make_shared<HeldResolution>();
   std::shared_ptr<LauncherService> service;
 };
 
@@ -108,6 +150,36 @@ TEST_F(ModpackInstall, TakesTheLastPublishedVersionAndRecordsWhereTheGameCameFro
     EXPECT_EQ(finished[0].retry,
               (activity::RetryAction{activity::RetryAction::InstallModpack{source, "pack", std::nullopt}}));
   }
+}
+
+TEST_F(ModpackInstall, TwoInstallsOfOneFileAtOnceBothMakeTheirGame) {
+  const auto bytes = tervane_archive::testing::zip_bytes(
+      dir.path() / "cf-scratch.zip",
+      {{"manifest.json", R"({"name":"CF pack","minecraft":{"version":"1.20.1","modLoaders":[{"id":"forge-47.2.0"}]},
+                             "files":[{"projectID":1,"fileID":2}]})"},
+       {"overrides/config/a.toml", "a=1"}});
+  const std::string cf_pack(bytes.begin(), bytes.end());
+  files.serve("/cf.zip", cf_pack);
+  auto listed = version("v1", "2024", "cf.zip", "cf");
+  listed.files[0].size = cf_pack.size();
+  listed.files[0].sha1 = tervane_io::digest_hex(tervane_io::DigestKind::Sha1, std::string_view(cf_pack));
+  curseforge->listed = {listed};
+
+  // The first install waits inside its import, its pack downloaded; the second runs through.
+  auto first =
+      std::async(std::launch::async, [&] { return install_modpack(*service, "test.cf", "cf", std::nullopt, {}); });
+  ASSERT_TRUE(curseforge->wait_held());
+  auto second = install_modpack(*service, "test.cf", "cf", std::nullopt, {});
+  curseforge->release();
+  auto held = first.get();
+  ASSERT_TRUE(second) << second.error().message();
+  ASSERT_TRUE(held) << held.error().message();
+  for (const auto* installed : {&*held, &*second}) {
+    EXPECT_EQ(installed->manual, 1u);
+    EXPECT_TRUE(fs::exists(service->layout().game(installed->record.id) / "config" / "a.toml"));
+  }
+  EXPECT_NE(held->record.id, second->record.id);
+  EXPECT_TRUE(downloads_empty());
 }
 
 TEST_F(ModpackInstall, RefusesWhatItCannotInstallBeforeDownloading) {

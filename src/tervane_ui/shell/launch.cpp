@@ -149,9 +149,9 @@ void LauncherShell::launch_when(const std::string& game, const Readiness& ready,
   auto kept = launch_->take_target();
   java_conflict::ask(
       {.offer = offer_of(conflict), .chosen = conflict.chosen, .needed = conflict.needed},
-      [weak, kept](java_conflict::JavaConflictAnswer answer, QWidget* from) {
+      [weak, kept, game](java_conflict::JavaConflictAnswer answer, QWidget* from) {
         if (!weak) return;
-        const bool go = weak->launch_->answer_java(answer == java_conflict::JavaConflictAnswer::UseOffer, kept);
+        const bool go = weak->launch_->answer_java(game, answer == java_conflict::JavaConflictAnswer::UseOffer, kept);
         if (go && from) weak->request_continue(from);
       },
       window);

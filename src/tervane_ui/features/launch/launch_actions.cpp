@@ -217,12 +217,12 @@ void Launch::readiness(const std::string& id, std::function<void(Readiness)> don
   });
 }
 
-bool Launch::answer_java(bool use_advised, std::optional<QuickPlay> target) {
+bool Launch::answer_java(const std::string& id, bool use_advised, std::optional<QuickPlay> target) {
   if (!has_worker() || !worker().service) return false;
-  const auto current = worker().service->context().get().current_instance;
-  if (!current) return false;
-  if (use_advised) worker().service->launching().automatic_java_once(*current);
-  java_answered_ = *current;
+  // The game that asked, not the current one: another play may have moved the current game on
+  // while the question was open.
+  if (use_advised) worker().service->launching().automatic_java_once(id);
+  java_answered_ = id;
   target_ = std::move(target);
   return true;
 }

@@ -123,10 +123,10 @@ class Launch final : public Feature {
   // controller has gone). Ready at once without a worker. The Java step is skipped once for the
   // game whose Java question was just answered.
   void readiness(const std::string& id, std::function<void(Readiness)> done);
-  // The Java question's answer for the current game: with `use_advised` its next launch takes the
-  // automatic Java choice. Puts `target` back as the pending target; false (and the target
-  // dropped) without a worker or a current game.
-  bool answer_java(bool use_advised, std::optional<QuickPlay> target);
+  // The Java question's answer for the game `id` it was asked for: with `use_advised` its next
+  // launch takes the automatic Java choice. Puts `target` back as the pending target; false (and
+  // the target dropped) without a worker.
+  bool answer_java(const std::string& id, bool use_advised, std::optional<QuickPlay> target);
   // Makes the game's empty folder; `done` gets nothing or the failure's text.
   void new_game_folder(const std::string& id, std::function<void(std::expected<void, std::string>)> done);
   // Starts the game's launch from `window` (the window brought back when it ends). Nothing

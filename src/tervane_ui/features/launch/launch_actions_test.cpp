@@ -228,7 +228,7 @@ TEST(LaunchReadiness, TheJavaStepIsSkippedOnceForTheAnsweredGame) {
   std::optional<Readiness> answer;
   launch.readiness("x", [&](Readiness r) { answer = r; });
   EXPECT_EQ(answer, Readiness{Readiness::Ready{}});
-  EXPECT_FALSE(launch.answer_java(true, tervane_core::settings::QuickPlayWorld{"W"}));
+  EXPECT_FALSE(launch.answer_java(created->id, true, tervane_core::settings::QuickPlayWorld{"W"}));
   EXPECT_FALSE(launch.target().has_value());
 
   launch.set_worker(runtime::Worker{.pool = std::make_shared<tervane_runtime::WorkerPool>(
@@ -242,16 +242,26 @@ TEST(LaunchReadiness, TheJavaStepIsSkippedOnceForTheAnsweredGame) {
     return fake.checks.back();
   };
   EXPECT_TRUE(check(created->id));
-  ASSERT_TRUE(launch.answer_java(true, tervane_core::settings::QuickPlayWorld{"W"}));
+  ASSERT_TRUE(launch.answer_java(created->id, true, tervane_core::settings::QuickPlayWorld{"W"}));
   EXPECT_TRUE(launch.target().has_value());
   EXPECT_TRUE(service->launching().take_automatic_java(created->id));
   EXPECT_FALSE(check(created->id));
   EXPECT_TRUE(check(created->id));
   // A check of another game in between forgets the answer.
-  ASSERT_TRUE(launch.answer_java(false, std::nullopt));
+  ASSERT_TRUE(launch.answer_java(created->id, false, std::nullopt));
   EXPECT_FALSE(service->launching().take_automatic_java(created->id));
   EXPECT_TRUE(check("other"));
   EXPECT_TRUE(check(created->id));
+
+  // Another game became current while the question was open: the answer stays with the game
+  // that asked.
+  auto later = service->instance_library().create_instance("B", "1.21.4", tervane_core::instances::Loader::Vanilla, {});
+  ASSERT_TRUE(later);
+  ASSERT_TRUE(service->settings()->lock()->set_current_instance(later->id));
+  ASSERT_TRUE(launch.answer_java(created->id, true, std::nullopt));
+  EXPECT_FALSE(service->launching().take_automatic_java(later->id));
+  EXPECT_TRUE(service->launching().take_automatic_java(created->id));
+  EXPECT_FALSE(check(created->id));
 }
 
 }  // namespace
