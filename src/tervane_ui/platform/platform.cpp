@@ -4,9 +4,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <cstdlib>
-#include <memory>
-#include <utility>
 #include <QImage>
 #include <QPalette>
 #include <QPointer>
@@ -14,6 +11,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "tervane_ui/platform/portal.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
@@ -81,11 +81,10 @@ void DesktopSettings::ask_reduced_motion(std::function<void(bool)> answer) const
     auto told = std::exchange(*pending, nullptr);
     told(reduce);
   };
-  QObject::connect(gsettings, &QProcess::finished, gsettings,
-                   [gsettings, finish](int code, QProcess::ExitStatus status) {
-                     finish(status == QProcess::NormalExit && code == 0 &&
-                            gsettings->readAllStandardOutput().trimmed() == "false");
-                   });
+  QObject::connect(
+      gsettings, &QProcess::finished, gsettings, [gsettings, finish](int code, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && code == 0 && gsettings->readAllStandardOutput().trimmed() == "false");
+      });
   QObject::connect(gsettings, &QProcess::errorOccurred, gsettings, [finish](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) finish(false);
   });
@@ -198,14 +197,21 @@ std::string_view image_format(std::span<const std::byte> bytes) {
   return "PNG";
 }
 
-void copy_image(std::span<const std::byte> bytes) {
+bool copy_image(std::span<const std::byte> bytes) {
   std::string_view format = image_format(bytes);
   QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()),
                                   std::string(format).c_str());
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(image);
+  // A null image would still replace what the clipboard held.
+  if (image.isNull()) return false;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return false;
+  clipboard->setImage(image);
+  return true;
 }
 
-std::filesystem::path save_panel_folder(const std::filesystem::path& fallback) { return save_panel_folder({}, fallback); }
+std::filesystem::path save_panel_folder(const std::filesystem::path& fallback) {
+  return save_panel_folder({}, fallback);
+}
 
 std::filesystem::path save_panel_folder(const std::function<std::optional<std::string>(const char*)>& environment,
                                         const std::filesystem::path& fallback) {

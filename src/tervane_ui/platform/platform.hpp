@@ -113,8 +113,9 @@ class Glue {
 
 // "PNG", or "JPEG" for bytes that start FF D8.
 std::string_view image_format(std::span<const std::byte> bytes);
-// Puts the picture on the clipboard as an image.
-void copy_image(std::span<const std::byte> bytes);
+// Puts the picture on the clipboard as an image. False for bytes that do not read as a picture
+// of their format; the clipboard then keeps what it held.
+bool copy_image(std::span<const std::byte> bytes);
 
 struct OpenOptions {
   bool folders = false;

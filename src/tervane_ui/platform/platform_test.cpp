@@ -178,7 +178,7 @@ TEST(Platform, ClipboardPicturesByTheirSignature) {
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, format);
-    copy_image(std::as_bytes(std::span(encoded.constData(), static_cast<std::size_t>(encoded.size()))));
+    EXPECT_TRUE(copy_image(std::as_bytes(std::span(encoded.constData(), static_cast<std::size_t>(encoded.size())))));
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(4, 3)) << format;
   }
 }

@@ -1,11 +1,12 @@
 #include "tervane_ui/world_explorer/annotations.hpp"
 
-#include <gtest/gtest.h>
-
+#include <QCoreApplication>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
@@ -126,7 +127,7 @@ TEST_F(AnnotationsTest, TheAnswerChecksTheNameAsTypedAndFallsBackToOrangeForUnre
       EXPECT_EQ(result, std::unexpected(std::string("map-annotation-invalid-name"))) << c.typed;
     }
   }
-  EXPECT_FALSE(annotation_answer(draft, {}).has_value());                     // no name at all
+  EXPECT_FALSE(annotation_answer(draft, {}).has_value());  // no name at all
 
   struct ColourCase {
     std::optional<plugin::SettingValue> answer;
@@ -134,11 +135,16 @@ TEST_F(AnnotationsTest, TheAnswerChecksTheNameAsTypedAndFallsBackToOrangeForUnre
   };
   const std::array<std::uint8_t, 3> orange{0xFF, 0xAA, 0x00};
   const std::vector<ColourCase> colours = {
-      {plugin::Choice{"+7"}, {0xAA, 0xAA, 0xAA}}, {plugin::Choice{"15"}, {0xFF, 0xFF, 0xFF}},
-      {plugin::Choice{"0"}, {0, 0, 0}},           {plugin::Choice{"16"}, orange},
-      {plugin::Choice{"-1"}, orange},             {plugin::Choice{"abc"}, orange},
-      {plugin::Choice{""}, orange},               {plugin::Choice{"++7"}, orange},
-      {plugin::Text{"7"}, orange},                {std::nullopt, orange},
+      {plugin::Choice{"+7"}, {0xAA, 0xAA, 0xAA}},
+      {plugin::Choice{"15"}, {0xFF, 0xFF, 0xFF}},
+      {plugin::Choice{"0"}, {0, 0, 0}},
+      {plugin::Choice{"16"}, orange},
+      {plugin::Choice{"-1"}, orange},
+      {plugin::Choice{"abc"}, orange},
+      {plugin::Choice{""}, orange},
+      {plugin::Choice{"++7"}, orange},
+      {plugin::Text{"7"}, orange},
+      {std::nullopt, orange},
   };
   for (const auto& c : colours) {
     const auto result = answer("Home", c.answer);
@@ -204,10 +210,36 @@ TEST_F(AnnotationsTest, ASaveAnsweredAfterAWorldSwitchStillClosesItsDialog) {
 
   view.world = save_world("other");
   view.context_changed();
-  deliver(event::Annotations{first, std::vector{stored(1, AnnotationKind::Marker, {{5, 6}}, first)}});
+  deliver(event::Annotations{first, std::vector{stored(1, AnnotationKind::Marker, {{5, 6}}, first)}, true});
   ASSERT_TRUE(testing::pump_until([&] { return root->dialog() == nullptr; }));
   EXPECT_FALSE(view.annotation_pending);
   EXPECT_TRUE(view.annotations.empty());  // the list of another world is not taken
+}
+
+TEST_F(AnnotationsTest, AListReadArrivingWhileASaveWaitsIsNotTheSavesAnswer) {
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(new MapPanel(view, &window));
+  window.show();
+  const auto shown = *view.world;
+  add_marker(view);
+  map_annotation_click(view, {5, 6}, &window);
+  ASSERT_NE(dialog(), nullptr);
+  dialog()->form().controls[0].second.text = "Home";
+  dialog()->confirm();
+  ASSERT_EQ(sent<command::SaveAnnotation>().size(), 1U);
+
+  // The map's first read (or a delete's list) answers before the save does.
+  deliver(event::Annotations{shown, std::vector{stored(3, AnnotationKind::Marker, {{1, 1}}, shown)}});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(view.annotation_pending);
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_TRUE(dialog()->form().saving);
+  EXPECT_EQ(view.annotations.size(), 1U);  // the list itself is still taken
+
+  deliver(event::Annotations{shown, std::unexpected(std::string("database is locked")), true});
+  ASSERT_TRUE(testing::pump_until([&] { return !dialog()->form().saving; }));
+  EXPECT_FALSE(view.annotation_pending);
+  EXPECT_EQ(dialog()->form().error, "database is locked");
 }
 
 TEST_F(AnnotationsTest, StoredAnnotationsBecomeObjectsThatTouchTheArea) {
@@ -260,12 +292,9 @@ TEST_F(AnnotationsTest, OnlyTheLauncherOwnAnnotationsWithAWholeIdGetTheirKeys) {
     std::string raw_id;
     bool keys;
   };
-  const std::vector<Case> cases = {{"tervane.launcher", "12", true},
-                                   {"tervane.launcher", "+12", true},
-                                   {"tervane.launcher", "12a", false},
-                                   {"tervane.launcher", "", false},
-                                   {"tervane.launcher", "13", false},
-                                   {"tervane.world-explorer", "12", false}};
+  const std::vector<Case> cases = {{"tervane.launcher", "12", true},   {"tervane.launcher", "+12", true},
+                                   {"tervane.launcher", "12a", false}, {"tervane.launcher", "", false},
+                                   {"tervane.launcher", "13", false},  {"tervane.world-explorer", "12", false}};
   for (const auto& c : cases) {
     object.source = c.source;
     object.raw_id = c.raw_id;

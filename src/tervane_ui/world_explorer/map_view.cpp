@@ -57,7 +57,8 @@ BlockRect tile_rect(const TileKey& key) {
 
 Tile scene_tile(std::string name, Pixels pixels, const TileKey& key) {
   const auto rect = tile_rect(key);
-  return Tile{.key = std::move(name), .pixels = std::move(pixels), .x = rect.x0, .z = rect.z0, .span = rect.x1 - rect.x0};
+  return Tile{
+      .key = std::move(name), .pixels = std::move(pixels), .x = rect.x0, .z = rect.z0, .span = rect.x1 - rect.x0};
 }
 
 std::string tile_name(std::uint64_t id) { return "tile-" + std::to_string(id); }
@@ -78,14 +79,10 @@ Pixels partial_pixels(const TileReply::Partial& partial) {
 
 const char* xaero_folder(const Dimension& dimension) {
   switch (dimension.kind) {
-    case Dimension::Kind::Overworld:
-      return "null";
-    case Dimension::Kind::Nether:
-      return "DIM-1";
-    case Dimension::Kind::End:
-      return "DIM1";
-    case Dimension::Kind::Custom:
-      return nullptr;
+    case Dimension::Kind::Overworld: return "null";
+    case Dimension::Kind::Nether: return "DIM-1";
+    case Dimension::Kind::End: return "DIM1";
+    case Dimension::Kind::Custom: return nullptr;
   }
   return nullptr;
 }
@@ -97,8 +94,8 @@ bool selects_gpu(const std::optional<std::string>& value) {
 }
 
 std::set<std::string> initial_layers() {
-  return {"litematica.placements", "save.positions",       "structure.village",
-          "structure.stronghold",  "structure.fortress",   "structure.end-city"};
+  return {"litematica.placements", "save.positions",     "structure.village",
+          "structure.stronghold",  "structure.fortress", "structure.end-city"};
 }
 
 MapView::MapView(FirstFrame first_frame, const EnvLookup& env, QObject* parent, StatsPrinter::Clock stats_clock,
@@ -195,8 +192,9 @@ void MapView::apply_result(worker::Result result) {
   const bool overflows = height != 0 && width > std::numeric_limits<std::uint64_t>::max() / 4 / height;
   if (overflows || rendered.pixels.size() < width * 4 * height) return;
   const auto start = std::chrono::steady_clock::now();
-  image = render_image(rendered.width, rendered.height,
-                       std::span<const std::uint8_t>(rendered.pixels).first(static_cast<std::size_t>(width * 4 * height)));
+  image =
+      render_image(rendered.width, rendered.height,
+                   std::span<const std::uint8_t>(rendered.pixels).first(static_cast<std::size_t>(width * 4 * height)));
   const auto made = std::chrono::steady_clock::now();
   stats->add(Counter::Shown, 1);
   stats->add(Counter::ImageTime, micros(made - start));
@@ -288,8 +286,8 @@ void MapView::catalog_arrived(event::Catalog answer) {
   auto pending = std::exchange(pending_world, std::nullopt);
   world.reset();
   if (pending) {
-    const auto found = std::ranges::find_if(
-        contexts, [&](const WorldMapContext& c) { return c.context.world == pending->first; });
+    const auto found =
+        std::ranges::find_if(contexts, [&](const WorldMapContext& c) { return c.context.world == pending->first; });
     if (found != contexts.end()) {
       world = found->context;
       world->dimension = pending->second;
@@ -307,8 +305,8 @@ void MapView::contexts_arrived(event::Contexts answer) {
   }
   contexts = std::move(*answer.result);
   if (world) {
-    const auto found = std::ranges::find_if(
-        contexts, [&](const WorldMapContext& c) { return c.context.world == world->world; });
+    const auto found =
+        std::ranges::find_if(contexts, [&](const WorldMapContext& c) { return c.context.world == world->world; });
     if (found != contexts.end()) {
       auto dimension = world->dimension;
       world = found->context;
@@ -344,7 +342,7 @@ void MapView::seed_saved(event::SeedSaved answer) {
 
 void MapView::annotations_arrived(event::Annotations answer) {
   // A save's answer reaches its dialog even after a world switch, or the dialog would wait forever.
-  if (annotation_pending) {
+  if (annotation_pending && answer.answers_save) {
     annotation_pending = false;
     outcome = answer.result ? std::optional<std::string>() : std::optional<std::string>(answer.result.error());
   }
@@ -414,8 +412,13 @@ std::optional<std::string> MapView::xaero_map_choice() const {
 std::optional<TileKey> MapView::key_template() const {
   if (!world || base >= providers.base_maps.size()) return std::nullopt;
   const auto& [plugin, info] = providers.base_maps[base];
-  TileKey key{.plugin = plugin, .map = info.id, .world = world->world, .dimension = world->dimension,
-              .level = level_for(camera.scale), .x = 0, .z = 0};
+  TileKey key{.plugin = plugin,
+              .map = info.id,
+              .world = world->world,
+              .dimension = world->dimension,
+              .level = level_for(camera.scale),
+              .x = 0,
+              .z = 0};
   if (info.id == "xaero") {
     if (auto choice = xaero_map_choice()) key.map = "xaero@" + *choice;
   }
@@ -681,8 +684,10 @@ std::vector<Sprite> MapView::sprites() const {
     candidates.push_back(candidate);
   }
   for (std::size_t i = first > shown.size() ? first - shown.size() : 0; i < markers.size(); ++i) {
-    candidates.push_back(Candidate{
-        .point = &markers[i]->points.front(), .icon = MapIcon::Marker, .colour = markers[i]->color, .estimated = false});
+    candidates.push_back(Candidate{.point = &markers[i]->points.front(),
+                                   .icon = MapIcon::Marker,
+                                   .colour = markers[i]->color,
+                                   .estimated = false});
   }
   std::vector<Sprite> out;
   out.reserve(candidates.size());
@@ -690,10 +695,10 @@ std::vector<Sprite> MapView::sprites() const {
     if (candidate.point == nullptr) continue;
     // A plug-in's point without a known picture shows as a pin, never as a failed look-up.
     const bool known = static_cast<std::size_t>(candidate.icon) < tervane_plugin_api::map::map_icon_count;
-    const auto icon = !known             ? pictures::map_icon_marker(MapIcon::Marker,
-                                                                     candidate.colour.value_or(pictures::Rgb{106, 199, 225}))
-                      : candidate.colour ? pictures::map_icon_marker(candidate.icon, *candidate.colour)
-                                         : pictures::map_icon_pixels(candidate.icon);
+    const auto icon =
+        !known ? pictures::map_icon_marker(MapIcon::Marker, candidate.colour.value_or(pictures::Rgb{106, 199, 225}))
+        : candidate.colour ? pictures::map_icon_marker(candidate.icon, *candidate.colour)
+                           : pictures::map_icon_pixels(candidate.icon);
     if (!icon) continue;
     const auto& p = *candidate.point;
     out.push_back(Sprite{.key = icon->name,
@@ -726,9 +731,9 @@ std::vector<Route> MapView::routes() const {
   for (const auto* object : objects.visible(view)) {
     const auto* route = std::get_if<tervane_plugin_api::map::MapObjectKind::Route>(&object->kind.value);
     if (route == nullptr) continue;
-    const auto rgb = object->color ? std::array<std::uint8_t, 3>{object->color->red, object->color->green,
-                                                                 object->color->blue}
-                                   : std::array<std::uint8_t, 3>{106, 199, 225};
+    const auto rgb = object->color
+                         ? std::array<std::uint8_t, 3>{object->color->red, object->color->green, object->color->blue}
+                         : std::array<std::uint8_t, 3>{106, 199, 225};
     out.push_back(Route{.points = route->points, .rgb = rgb});
   }
   if (tools.route_points.size() >= 2) out.push_back(Route{.points = tools.route_points, .rgb = {255, 170, 0}});
@@ -759,24 +764,12 @@ bool MapView::key(MapKey key) {
   const PixelSize size{static_cast<double>(viewport.width), static_cast<double>(viewport.height)};
   const double step = 32 * camera.scale;
   switch (key) {
-    case MapKey::ZoomIn:
-      camera.zoom(middle, size, 0.8);
-      break;
-    case MapKey::ZoomOut:
-      camera.zoom(middle, size, 1.25);
-      break;
-    case MapKey::Up:
-      camera.pan(0, -step);
-      break;
-    case MapKey::Down:
-      camera.pan(0, step);
-      break;
-    case MapKey::Left:
-      camera.pan(-step, 0);
-      break;
-    case MapKey::Right:
-      camera.pan(step, 0);
-      break;
+    case MapKey::ZoomIn: camera.zoom(middle, size, 0.8); break;
+    case MapKey::ZoomOut: camera.zoom(middle, size, 1.25); break;
+    case MapKey::Up: camera.pan(0, -step); break;
+    case MapKey::Down: camera.pan(0, step); break;
+    case MapKey::Left: camera.pan(-step, 0); break;
+    case MapKey::Right: camera.pan(step, 0); break;
     case MapKey::Escape: {
       const bool active = tools.placing_waypoint || tools.annotating() || !tools.measure_points.empty();
       if (!active) return false;

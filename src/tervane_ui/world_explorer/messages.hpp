@@ -110,6 +110,9 @@ struct Catalog {
 struct Annotations {
   WorldContext world;
   std::expected<std::vector<Annotation>, std::string> result;
+  // Set on the answer to a save only: a plain read or a delete answering meanwhile must not
+  // end the waiting save's dialog.
+  bool answers_save = false;
 };
 struct Tile {
   TileKey key;

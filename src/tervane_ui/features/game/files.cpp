@@ -1,8 +1,8 @@
 #include "tervane_ui/features/game/files.hpp"
 
 #include <QMetaObject>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/new_game/create.hpp"
@@ -70,10 +70,10 @@ void copy_screenshot(const GameWork& work, const std::string& id, const QPointer
       return;
     }
     const auto bytes = std::as_bytes(std::span(*answer));
-    if (copy) {
-      copy(bytes);
-    } else {
-      platform::copy_image(bytes);
+    if (!(copy ? copy(bytes) : platform::copy_image(bytes))) {
+      toast::post(toast::Toast::error(std::string(i18n::text("instance-screenshot-copy-failed")))
+                      .technical(std::string(unreadable_screenshot_text)));
+      return;
     }
     toast::post(toast::Toast::success(std::string(i18n::text("instance-screenshot-copied"))));
   });
@@ -82,19 +82,16 @@ void copy_screenshot(const GameWork& work, const std::string& id, const QPointer
 void export_log(const GameWork& work, const std::string& id, const std::optional<std::string>& crash) {
   auto& panels = work.panels != nullptr ? *work.panels : platform::panels();
   const std::string name = crash ? *crash : "latest-log.txt";
-  platform::pick_save_path(panels, save_folder(work), name,
-                           [worker = work.worker, reads = work.reads, id, crash](std::optional<std::filesystem::path> path) {
-                             if (!path) return;
-                             auto task = worker.spawn([reads, id, crash, path = *path] {
-                               return reads->export_log(id, crash, path);
-                             });
-                             task.when_finished([task, path = *path]() mutable {
-                               auto outcome = task.take();
-                               tell_export(outcome ? std::move(*outcome)
-                                                   : std::unexpected(runtime::from_join(outcome.error())),
-                                           path);
-                             });
-                           });
+  platform::pick_save_path(
+      panels, save_folder(work), name,
+      [worker = work.worker, reads = work.reads, id, crash](std::optional<std::filesystem::path> path) {
+        if (!path) return;
+        auto task = worker.spawn([reads, id, crash, path = *path] { return reads->export_log(id, crash, path); });
+        task.when_finished([task, path = *path]() mutable {
+          auto outcome = task.take();
+          tell_export(outcome ? std::move(*outcome) : std::unexpected(runtime::from_join(outcome.error())), path);
+        });
+      });
 }
 
 void open_export(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
@@ -113,7 +110,8 @@ void open_export(const GameWork& work, const std::string& id, const QPointer<Ins
     settings_dialog::ExportForm::open(
         where, settings_dialog::ExportSelection(std::move(answer->name), answer->top, answer->folders),
         [work, id, page](settings_dialog::ExportSpec spec, QWidget* form_window) {
-          dispatch(work, id, page, instance_detail::InstanceIntent(instance_detail::intent::ExportPack{.spec = std::move(spec)}),
+          dispatch(work, id, page,
+                   instance_detail::InstanceIntent(instance_detail::intent::ExportPack{.spec = std::move(spec)}),
                    form_window);
         });
   });
@@ -139,16 +137,15 @@ void open_runtime_change(const GameWork& work, const std::string& id, const QPoi
       window,
       [work, id, page, where, runtime = std::move(runtime)] {
         if (!where) return;
-        new_game::open_runtime_change(
-            work.worker, where, runtime,
-            [work, id, page](const new_game::NewGameRequest& request, QWidget* form_window) {
-              dispatch(work, id, page,
-                       instance_detail::InstanceIntent(instance_detail::intent::ChangeRuntime{
-                           .game_version = request.game_version,
-                           .loader_version = request.loader_version,
-                           .loader = request.loader}),
-                       form_window);
-            });
+        new_game::open_runtime_change(work.worker, where, runtime,
+                                      [work, id, page](const new_game::NewGameRequest& request, QWidget* form_window) {
+                                        dispatch(work, id, page,
+                                                 instance_detail::InstanceIntent(instance_detail::intent::ChangeRuntime{
+                                                     .game_version = request.game_version,
+                                                     .loader_version = request.loader_version,
+                                                     .loader = request.loader}),
+                                                 form_window);
+                                      });
       },
       Qt::QueuedConnection);
 }
@@ -163,9 +160,10 @@ void import_world(const GameWork& work, const std::string& id, const QPointer<In
   panels.open(options, [work, id, page, where](std::vector<std::filesystem::path> chosen) {
     // One world at a time: any further files are dropped.
     if (chosen.empty()) return;
-    dispatch(work, id, page,
-             instance_detail::InstanceIntent(instance_detail::intent::ImportWorldFrom{.path = std::move(chosen.front())}),
-             where.data());
+    dispatch(
+        work, id, page,
+        instance_detail::InstanceIntent(instance_detail::intent::ImportWorldFrom{.path = std::move(chosen.front())}),
+        where.data());
   });
 }
 

@@ -32,7 +32,9 @@ void open_folder(const GameWork& work, const std::string& id, const QPointer<Ins
                  const std::string& folder);
 void ping_server(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                  const std::string& address);
-// The bytes go to the clipboard as JPEG when they start FF D8, else as PNG.
+// The bytes go to the clipboard as JPEG when they start FF D8, else as PNG. Bytes that do not read
+// as that picture are not copied: the failure toast says so with this detail.
+inline constexpr std::string_view unreadable_screenshot_text = "the picture could not be read";
 void copy_screenshot(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page,
                      const std::string& file);
 // The toast of a saved log: "logs-saved", or "logs-export-failed" with the reason. A task that

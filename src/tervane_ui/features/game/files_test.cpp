@@ -3,7 +3,11 @@
 // what a confirmed deletion sends and reloads.
 #include "tervane_ui/features/game/files.hpp"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <algorithm>
 #include <atomic>
@@ -18,14 +22,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
+#include "tervane_ui/features/game/logs.hpp"
 #include "tervane_ui/features/new_game/form_view.hpp"
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/settings_dialog/export_form.hpp"
-#include "tervane_testkit/temp_dir.hpp"
-#include "tervane_ui/features/game/logs.hpp"
-#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -64,6 +68,7 @@ class GameFileActions : public ::testing::Test {
     game_.use_panels(&panels_);
     game_.use_clipboard([this](std::span<const std::byte> bytes) {
       offered_.emplace_back(platform::image_format(bytes));
+      return true;
     });
   }
   void TearDown() override {
@@ -124,7 +129,8 @@ TEST_F(GameFileActions, TwentyThumbnailsAreMadeTwoAtATimeAndAllFinish) {
 
 TEST_F(GameFileActions, ACopiedScreenshotIsOfferedByItsOwnFormat) {
   CoreCalls reads;
-  reads.screenshot = [](const std::string&, const std::string& file) -> tervane_core::Result<std::vector<std::uint8_t>> {
+  reads.screenshot = [](const std::string&,
+                        const std::string& file) -> tervane_core::Result<std::vector<std::uint8_t>> {
     if (file == "a.jpg") return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0};
     if (file == "b.png") return std::vector<std::uint8_t>{0x89, 'P', 'N', 'G'};
     return std::unexpected(tervane_core::ServiceError::io("the file is too large"));
@@ -138,6 +144,44 @@ TEST_F(GameFileActions, ACopiedScreenshotIsOfferedByItsOwnFormat) {
   }
   EXPECT_EQ(offered_, (std::vector<std::string>{"JPEG", "PNG"}));
   EXPECT_EQ(toasts().back(), std::string(i18n::text("instance-screenshot-copy-failed")) + "|the file is too large");
+}
+
+TEST_F(GameFileActions, AScreenshotThatDoesNotReadAsAPictureIsNotCopied) {
+  QImage picture(4, 3, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  CoreCalls reads;
+  reads.screenshot = [png = std::vector<std::uint8_t>(encoded.begin(), encoded.end())](
+                         const std::string&,
+                         const std::string& file) -> tervane_core::Result<std::vector<std::uint8_t>> {
+    if (file == "cut.png") return std::vector<std::uint8_t>(png.begin(), png.begin() + 20);
+    if (file == "cut.jpg") return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0};
+    return png;
+  };
+  game_.use_reads(std::move(reads));
+  game_.use_clipboard({});  // the real clipboard
+  QGuiApplication::clipboard()->setText("kept");
+
+  const std::string failed =
+      std::string(i18n::text("instance-screenshot-copy-failed")) + "|" + std::string(files::unreadable_screenshot_text);
+  const std::string copied = std::string(i18n::text("instance-screenshot-copied")) + "|";
+  struct Case {
+    const char* file;
+    std::string toast;
+  };
+  for (const Case& c : {Case{"cut.png", failed}, Case{"cut.jpg", failed}, Case{"whole.png", copied}}) {
+    toast::posted().take_all();
+    send(intent::CopyScreenshot{.file = c.file});
+    ASSERT_TRUE(testing::pump_until([&] { return !toast::posted().toasts().empty(); })) << c.file;
+    EXPECT_EQ(toasts().front(), c.toast) << c.file;
+    if (c.toast == failed) {
+      EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept") << c.file;
+    }
+  }
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(4, 3));
 }
 
 TEST_F(GameFileActions, ASavedLogIsToldAndACutOffSaveIsToldAsFailed) {
@@ -176,9 +220,12 @@ TEST_F(GameFileActions, ASavedLogIsToldAndACutOffSaveIsToldAsFailed) {
 TEST(GameLogNames, SuggestedNamesDropAGzEnding) {
   using logs::GameLogSource;
   const std::vector<std::pair<GameLogSource, std::string>> cases = {
-      {GameLogSource::live(), "live-output.log"},     {GameLogSource::latest(), "latest.log"},
-      {GameLogSource::log("2024-01-01-1.log.gz"), "2024-01-01-1.log"}, {GameLogSource::log(".gz"), ""},
-      {GameLogSource::crash("gz"), "gz"},             {GameLogSource::crash("crash.txt"), "crash.txt"},
+      {GameLogSource::live(), "live-output.log"},
+      {GameLogSource::latest(), "latest.log"},
+      {GameLogSource::log("2024-01-01-1.log.gz"), "2024-01-01-1.log"},
+      {GameLogSource::log(".gz"), ""},
+      {GameLogSource::crash("gz"), "gz"},
+      {GameLogSource::crash("crash.txt"), "crash.txt"},
   };
   for (const auto& [source, name] : cases) EXPECT_EQ(logs::suggested_name(source), name);
 }
@@ -206,7 +253,8 @@ TEST_F(GameFileActions, AConfirmedWorldDeletionSendsItAndReloadsWorldsHistoryAnd
   survival.name = "My Survival";
   page_.arrived(instance_detail::arrived::Worlds{.list = std::vector{survival}});
   page_.arrived(instance_detail::arrived::History{.read = tervane_core::instances::HistoryRead{}});
-  page_.arrived(instance_detail::arrived::Problems{.list = std::vector<tervane_core::diagnostics::problems::Problem>{}});
+  page_.arrived(
+      instance_detail::arrived::Problems{.list = std::vector<tervane_core::diagnostics::problems::Problem>{}});
   page_.ask_confirm(Confirm(confirm::World{.folder = "Survival"}), nullptr);
   title = asked_title(page_);
   EXPECT_NE(title.find("My Survival"), std::string::npos);
@@ -231,12 +279,14 @@ TEST(GameConfirmations, EachCaseSendsItsWriteAndAMissingSnapshotIsUntitled) {
   testing::test_app();
   using instance_detail::Confirm;
   namespace confirm = instance_detail::confirm;
-  const tervane_core::worlds::multiplayer::ServerEntry server{.name = "Home", .ip = "h", .icon = {}, .accept_textures = {}};
+  const tervane_core::worlds::multiplayer::ServerEntry server{
+      .name = "Home", .ip = "h", .icon = {}, .accept_textures = {}};
   EXPECT_EQ(std::get<intent::DeleteServer>(instance_detail::intent_of(Confirm(confirm::Server{server, 3}))).at, 3u);
   EXPECT_EQ(std::get<intent::DeleteScreenshot>(instance_detail::intent_of(Confirm(confirm::Screenshot{"a.png"}))).file,
             "a.png");
-  EXPECT_EQ(std::get<intent::DeleteSnapshot>(instance_detail::intent_of(Confirm(confirm::DeleteSnapshot{"s1"}))).snapshot,
-            "s1");
+  EXPECT_EQ(
+      std::get<intent::DeleteSnapshot>(instance_detail::intent_of(Confirm(confirm::DeleteSnapshot{"s1"}))).snapshot,
+      "s1");
   EXPECT_EQ(
       std::get<intent::RestoreSnapshot>(instance_detail::intent_of(Confirm(confirm::RestoreSnapshot{"s1"}))).snapshot,
       "s1");
@@ -295,8 +345,8 @@ TEST_F(GameFileActions, TheExportFormOpensOnTheGamesFilesAndItsSpecIsSavedWhereT
 
   game_.dispatch("pack", &page_, intent::OpenExport{}, &window);
   ASSERT_TRUE(testing::pump_until([&] { return !toasts().empty(); }));
-  EXPECT_EQ(toasts(), std::vector<std::string>{std::string(i18n::text("instance-export-unavailable")) +
-                                               "|the folder is locked"});
+  EXPECT_EQ(toasts(),
+            std::vector<std::string>{std::string(i18n::text("instance-export-unavailable")) + "|the folder is locked"});
   EXPECT_EQ(dialog(), nullptr);
 
   readable = true;

@@ -1,14 +1,13 @@
 #include "tervane_ui/features/game/game_actions.hpp"
 
-
+#include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/game/load.hpp"
 #include "tervane_ui/features/game/plugins/host_views.hpp"
 #include "tervane_ui/features/game/plugins/windows.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
-#include "tervane_core/launcher_service/launcher_service.hpp"
-#include "tervane_core/storage/layout.hpp"
 #include "tervane_ui/platform/platform.hpp"
 
 namespace tervane_ui::features::game {
@@ -73,7 +72,7 @@ void Game::use_reads(CoreCalls reads) { reads_ = std::make_shared<const CoreCall
 
 void Game::use_panels(platform::FilePanels* panels) { panels_ = panels; }
 
-void Game::use_clipboard(std::function<void(std::span<const std::byte>)> copy_image) {
+void Game::use_clipboard(std::function<bool(std::span<const std::byte>)> copy_image) {
   copy_image_ = std::move(copy_image);
 }
 

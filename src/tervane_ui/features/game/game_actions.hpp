@@ -11,11 +11,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,7 +67,7 @@ class Game final : public Feature {
   void use_reveal(const std::function<void(const std::filesystem::path&)>& reveal);
   // Tests: the open and save panels and the clipboard used from now on.
   void use_panels(platform::FilePanels* panels);
-  void use_clipboard(std::function<void(std::span<const std::byte>)> copy_image);
+  void use_clipboard(std::function<bool(std::span<const std::byte>)> copy_image);
 
   // A game page's request that its host passes on (its number in the page's request list).
   void answer(std::string_view game, std::uint8_t request) {
@@ -109,7 +109,7 @@ class Game final : public Feature {
   std::shared_ptr<plugins::GameWindows> windows_;
   std::function<void(const std::filesystem::path&)> reveal_;
   platform::FilePanels* panels_ = nullptr;
-  std::function<void(std::span<const std::byte>)> copy_image_;
+  std::function<bool(std::span<const std::byte>)> copy_image_;
   int plugin_reloads_ = 0;
   std::string last_game_;
   std::vector<std::pair<std::string, bool>> changes_;

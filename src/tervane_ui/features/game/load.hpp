@@ -90,7 +90,7 @@ struct CoreCalls {
   // The content tab's reads: a project's versions newest first, one version's changelog, and
   // the game's pending downloads (empty on any failure).
   std::function<tervane_core::Result<std::vector<tervane_core::content::Version>>(const std::string& source,
-                                                                                 const std::string& project)>
+                                                                                  const std::string& project)>
       versions;
   std::function<tervane_core::Result<std::string>(const std::string& source, const std::string& project,
                                                   const std::string& version)>
@@ -107,8 +107,9 @@ struct CoreCalls {
   std::function<tervane_core::Result<std::vector<std::uint8_t>>(const std::string& id, const std::string& file)>
       screenshot;
   std::function<tervane_core::Result<tervane_core::game_page::ExportChoices>(const std::string& id)> export_choices;
-  std::function<tervane_core::Result<std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>>(
-      const std::string& id, const std::string& file)>
+  std::function<
+      tervane_core::Result<std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>>(
+          const std::string& id, const std::string& file)>
       crash;
   std::function<tervane_core::Result<void>(const std::string& id, const std::optional<std::string>& crash,
                                            const std::filesystem::path& destination)>
@@ -116,13 +117,13 @@ struct CoreCalls {
   std::function<tervane_core::Result<std::string>(const std::string& id,
                                                   const tervane_core::game_page::GameLogSource& source)>
       game_log;
-  std::function<tervane_core::Result<std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>>(
-      const std::string& id, const std::string& text, bool crash)>
+  std::function<
+      tervane_core::Result<std::pair<std::string, std::vector<tervane_core::plugins::analysis::PluginFinding>>>(
+          const std::string& id, const std::string& text, bool crash)>
       analyze;
-  std::function<tervane_core::Result<std::int64_t>(const std::string& id,
-                                                   const tervane_core::game_page::GameLogSource& source,
-                                                   const std::filesystem::path& destination,
-                                                   const std::optional<std::string>& live)>
+  std::function<tervane_core::Result<std::int64_t>(
+      const std::string& id, const tervane_core::game_page::GameLogSource& source,
+      const std::filesystem::path& destination, const std::optional<std::string>& live)>
       export_game_log;
 
   // The game options work: the read before an options dialog opens, one options write, and
@@ -137,7 +138,7 @@ struct CoreCalls {
   std::function<tervane_core::Result<std::vector<tervane_core::plugins::tabs::PluginTab>>(const std::string& id)>
       plugin_tabs;
   std::function<tervane_core::Result<std::optional<tervane_plugin_api::view::View>>(const std::string& id,
-                                                                                   const std::string& plugin)>
+                                                                                    const std::string& plugin)>
       plugin_view;
   std::function<tervane_core::Result<std::optional<std::vector<tervane_core::plugins::tabs::PluginEffect>>>(
       const std::string& id, const std::string& plugin, const std::string& action)>
@@ -163,7 +164,7 @@ struct GameWork {
   std::function<void(const std::filesystem::path&)> reveal;
   // The open and save panels and the clipboard; tests answer for the user. None: the program's.
   platform::FilePanels* panels = nullptr;
-  std::function<void(std::span<const std::byte>)> copy_image;
+  std::function<bool(std::span<const std::byte>)> copy_image;
   // Where save panels open when neither HOME nor USERPROFILE is set.
   std::filesystem::path data_root;
   // The open studio windows and the tool windows' settings, shared by every copy.

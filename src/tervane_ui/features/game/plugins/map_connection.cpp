@@ -55,8 +55,10 @@ Event answer(core::LauncherService& service, const std::string& id, command::Ann
 
 Event answer(core::LauncherService& service, const std::string& id, command::SaveAnnotation&& asked) {
   if (auto put = core::put_map_annotation(service, id, asked.annotation); !put)
-    return event::Annotations{std::move(asked.world), std::unexpected(std::string(put.error().message()))};
-  return listed(service, id, std::move(asked.world));
+    return event::Annotations{std::move(asked.world), std::unexpected(std::string(put.error().message())), true};
+  auto list = listed(service, id, std::move(asked.world));
+  list.answers_save = true;
+  return list;
 }
 
 Event answer(core::LauncherService& service, const std::string& id, command::DeleteAnnotation&& asked) {

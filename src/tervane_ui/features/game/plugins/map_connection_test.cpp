@@ -1,7 +1,7 @@
 #include "tervane_ui/features/game/plugins/map_connection.hpp"
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <map>
@@ -152,8 +152,9 @@ TEST_F(MapBackEnd, SavedSeedsAnswerWithTheirWorldOrWhyNot) {
   {
     auto db = tervane_core::storage::Database::open(service->layout().database());
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->execute("CREATE TRIGGER lose_seeds AFTER INSERT ON world_map_seeds BEGIN "
-                            "DELETE FROM world_map_seeds WHERE rowid = NEW.rowid; END;"));
+    ASSERT_TRUE(
+        db->execute("CREATE TRIGGER lose_seeds AFTER INSERT ON world_map_seeds BEGIN "
+                    "DELETE FROM world_map_seeds WHERE rowid = NEW.rowid; END;"));
   }
   auto lost = std::get<event::SeedSaved>(ask(command::SaveSeed{"1.20", 9}));
   ASSERT_FALSE(lost.result);
@@ -166,6 +167,7 @@ TEST_F(MapBackEnd, AnnotationsAnswerWithTheFreshListOrTheFirstFailure) {
   auto put = std::get<event::Annotations>(ask(command::SaveAnnotation{world, marker}));
   ASSERT_TRUE(put.result) << put.result.error();
   ASSERT_EQ(put.result->size(), 1u);
+  EXPECT_TRUE(put.answers_save);
   const auto stored = put.result->front().id;
 
   // A refused save answers its reason, without a list.
@@ -173,11 +175,14 @@ TEST_F(MapBackEnd, AnnotationsAnswerWithTheFreshListOrTheFirstFailure) {
   EXPECT_EQ(nameless.world, world);
   ASSERT_FALSE(nameless.result);
   EXPECT_EQ(nameless.result.error(), "invalid map annotation: name");
+  EXPECT_TRUE(nameless.answers_save);
 
   // Removing an id that is not there is no failure.
   auto missing = std::get<event::Annotations>(ask(command::DeleteAnnotation{world, stored + 100}));
   ASSERT_TRUE(missing.result) << missing.result.error();
   EXPECT_EQ(missing.result->size(), 1u);
+  EXPECT_FALSE(missing.answers_save);
+  EXPECT_FALSE(std::get<event::Annotations>(ask(command::Annotations{world})).answers_save);
   auto removed = std::get<event::Annotations>(ask(command::DeleteAnnotation{world, stored}));
   ASSERT_TRUE(removed.result);
   EXPECT_TRUE(removed.result->empty());
@@ -232,7 +237,8 @@ TEST_F(MapBackEnd, AnEditPastItsDeadlineKeepsTheLeaseUntilThePluginReturns) {
   EXPECT_FALSE(service->instances().reserve(id));
   release.set_value();
   const auto until = std::chrono::steady_clock::now() + 10s;
-  while (!core::map_can_edit(*service, id) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  while (!core::map_can_edit(*service, id) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(5ms);
   EXPECT_TRUE(core::map_can_edit(*service, id));
 }
 
@@ -272,7 +278,8 @@ TEST_F(MapBackEnd, DroppingTheSenderAbortsTilesInFlight) {
   // are cancelled so the plug-in calls end too.
   // The loop closes the channel first and cancels the tokens right after, so wait for both.
   const auto all_cancelled = [&] {
-    return std::all_of(tokens.begin(), tokens.end(), [](const CancellationToken& token) { return token.is_cancelled(); });
+    return std::all_of(tokens.begin(), tokens.end(),
+                       [](const CancellationToken& token) { return token.is_cancelled(); });
   };
   const auto until = std::chrono::steady_clock::now() + 10s;
   while ((!events->is_closed() || !all_cancelled()) && std::chrono::steady_clock::now() < until) {
@@ -300,7 +307,7 @@ TEST_F(MapBackEnd, TheHundredTwentyNinthAnswerWaitsForTheViewToRead) {
 }
 
 TEST_F(MapBackEnd, ManyRandomCommandsAreEachAnsweredOnce) {
-  std::mt19937 random(20'240'601);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed mix, repeatable
+  std::mt19937 random(20'240'601);   // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed mix, repeatable
   std::map<std::size_t, int> asked;  // event index → commands that it answers
   std::set<std::uint64_t> tiles;
   std::set<std::uint64_t> objects;
