@@ -93,4 +93,44 @@ std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const s
   }
 }
 
+std::expected<std::size_t, InflateError> inflated_size(std::span<const std::uint8_t> input, Wrapper wrapper,
+                                                       std::size_t limit) {
+  Stream stream(wrapper);
+  if (!stream.ok()) {
+    return std::unexpected(InflateError{InflateError::Kind::Failed, "could not start the decompressor"});
+  }
+  z_stream& z = stream.z();
+  std::vector<std::uint8_t> scratch(kFirstOutput);
+  std::size_t produced = 0;
+  std::size_t consumed = 0;
+  for (;;) {
+    if (z.avail_in == 0 && consumed < input.size()) {
+      std::size_t take = std::min(kInputWindow, input.size() - consumed);
+      z.next_in = const_cast<Bytef*>(input.data() + consumed);  // zlib's API is not const-correct
+      z.avail_in = static_cast<uInt>(take);
+      consumed += take;
+    }
+    z.next_out = scratch.data();
+    z.avail_out = static_cast<uInt>(scratch.size());
+    int rc = ::inflate(&z, Z_NO_FLUSH);
+    produced += scratch.size() - z.avail_out;
+    // Before the return code: `inflate` stops at the limit before it could meet what follows.
+    if (produced > limit) {
+      return std::unexpected(InflateError{InflateError::Kind::TooLarge, {}});
+    }
+    if (rc == Z_STREAM_END) {
+      return produced;
+    }
+    if (rc == Z_BUF_ERROR) {
+      if (z.avail_in == 0 && consumed >= input.size()) {
+        return std::unexpected(InflateError{InflateError::Kind::Failed, "unexpected end of compressed data"});
+      }
+      continue;
+    }
+    if (rc != Z_OK) {
+      return std::unexpected(failed(z, "compressed data is damaged"));
+    }
+  }
+}
+
 }  // namespace tervane_nbt

@@ -1,7 +1,8 @@
 #pragma once
 // Bounded inflation of gzip and zlib streams, shared by the tag reader and the region reader.
 // Input is fed through a 32 KiB window and output stops one byte past `limit`, so a hostile
-// stream costs at most `limit` + 1 bytes of memory however far it would expand.
+// stream costs a buffer of at most `limit` + 1 bytes however far it would expand (and, while that
+// buffer grows, the one of half its size it replaces).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,5 +26,10 @@ struct InflateError {
 // output gives `TooLarge`; a stream that is damaged or ends early gives `Failed`.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const std::uint8_t> input,
                                                                              Wrapper wrapper, std::size_t limit);
+
+// What `inflate` would give, counted instead of kept: the size of the output, or the same error.
+// Costs a 64 KiB buffer, for a caller that wants to name the size of a stream it will not hold.
+[[nodiscard]] std::expected<std::size_t, InflateError> inflated_size(std::span<const std::uint8_t> input,
+                                                                     Wrapper wrapper, std::size_t limit);
 
 }  // namespace tervane_nbt

@@ -74,6 +74,10 @@ std::expected<Tag, NbtError> Reader::payload(std::uint8_t id, unsigned depth) {
   if (depth > kMaxDepth) {
     return std::unexpected(NbtError::too_deep());
   }
+  if (tags_ == kMaxTags) {
+    return std::unexpected(NbtError::too_large());
+  }
+  ++tags_;
   switch (static_cast<Kind>(id)) {
     case Kind::Byte: return as_tag(number<std::int8_t>());
     case Kind::Short: return as_tag(number<std::int16_t>());

@@ -139,6 +139,7 @@ std::expected<void, NbtError> DocumentView::index(std::span<const std::uint8_t> 
   }
   input_ = input;
   position_ = 1;
+  tags_left_ = kMaxTags;
   // The root's name is read and dropped, as `parse` does.
   if (input_.size() - position_ < 2 || input_.size() - position_ - 2 < load_u16(input_.data() + position_)) {
     input_ = {};
@@ -196,9 +197,27 @@ namespace {
   return true;
 }
 
+std::expected<const std::uint8_t*, NbtError> skip_counted(std::uint8_t id, unsigned depth, const std::uint8_t* at,
+                                                          const std::uint8_t* end, std::size_t& tags_left);
+
+// The room of a list of `count` numbers of `width` bytes at `at`, each counted as a tag: the error
+// `Reader::payload` meets first when reading them one by one, or none.
+std::optional<NbtError> number_list_fails(std::size_t count, std::size_t width, const std::uint8_t* at,
+                                          const std::uint8_t* end, std::size_t& tags_left) {
+  const std::size_t fit = static_cast<std::size_t>(end - at) / width;
+  if (count > tags_left) {
+    return tags_left > fit ? NbtError::truncated() : NbtError::too_large();
+  }
+  if (count > fit) {
+    return NbtError::truncated();
+  }
+  tags_left -= count;
+  return std::nullopt;
+}
+
 // The compound's entries after its id, up to and past its end.
 std::expected<const std::uint8_t*, NbtError> skip_entries(unsigned depth, const std::uint8_t* at,
-                                                          const std::uint8_t* end) {
+                                                          const std::uint8_t* end, std::size_t& tags_left) {
   for (;;) {
     if (at == end) {
       return std::unexpected(NbtError::truncated());
@@ -212,12 +231,16 @@ std::expected<const std::uint8_t*, NbtError> skip_entries(unsigned depth, const 
     }
     at += 2 + load_u16(at);
     if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
+      if (tags_left == 0) {
+        return std::unexpected(NbtError::too_large());
+      }
+      --tags_left;
       if (!skip_leaf(static_cast<Kind>(entry), at, end)) {
         return std::unexpected(NbtError::truncated());
       }
       continue;
     }
-    auto after = skip_payload(entry, depth + 1, at, end);
+    auto after = skip_counted(entry, depth + 1, at, end, tags_left);
     if (!after) {
       return after;
     }
@@ -225,20 +248,22 @@ std::expected<const std::uint8_t*, NbtError> skip_entries(unsigned depth, const 
   }
 }
 
-}  // namespace
-
-// In the order `Reader::payload` checks: depth, then the id, then each field's room.
-std::expected<const std::uint8_t*, NbtError> skip_payload(std::uint8_t id, unsigned depth, const std::uint8_t* at,
-                                                          const std::uint8_t* end) {
+// In the order `Reader::payload` checks: depth, the tag count, the id, then each field's room.
+std::expected<const std::uint8_t*, NbtError> skip_counted(std::uint8_t id, unsigned depth, const std::uint8_t* at,
+                                                          const std::uint8_t* end, std::size_t& tags_left) {
   if (depth > kMaxDepth) {
     return std::unexpected(NbtError::too_deep());
   }
+  if (tags_left == 0) {
+    return std::unexpected(NbtError::too_large());
+  }
+  --tags_left;
   if (id == 0 || id > 12) {
     return std::unexpected(NbtError::bad_tag(id));
   }
   const auto kind = static_cast<Kind>(id);
   if (kind == Kind::Compound) {
-    return skip_entries(depth, at, end);
+    return skip_entries(depth, at, end, tags_left);
   }
   if (kind != Kind::List) {
     if (!skip_leaf(kind, at, end)) {
@@ -260,14 +285,22 @@ std::expected<const std::uint8_t*, NbtError> skip_payload(std::uint8_t id, unsig
     if (depth + 1 > kMaxDepth) {
       return std::unexpected(NbtError::too_deep());
     }
-    if (static_cast<std::size_t>(count) > static_cast<std::size_t>(end - at) / width) {
-      return std::unexpected(NbtError::truncated());
+    if (auto fails = number_list_fails(static_cast<std::size_t>(count), width, at, end, tags_left)) {
+      return std::unexpected(*fails);
     }
     return at + static_cast<std::size_t>(count) * width;
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    auto after = element == kCompoundId && depth + 1 <= kMaxDepth ? skip_entries(depth + 1, at, end)
-                                                                  : skip_payload(element, depth + 1, at, end);
+    std::expected<const std::uint8_t*, NbtError> after;
+    if (element == kCompoundId && depth + 1 <= kMaxDepth) {
+      if (tags_left == 0) {
+        return std::unexpected(NbtError::too_large());
+      }
+      --tags_left;
+      after = skip_entries(depth + 1, at, end, tags_left);
+    } else {
+      after = skip_counted(element, depth + 1, at, end, tags_left);
+    }
     if (!after) {
       return after;
     }
@@ -276,9 +309,17 @@ std::expected<const std::uint8_t*, NbtError> skip_payload(std::uint8_t id, unsig
   return at;
 }
 
+}  // namespace
+
+std::expected<const std::uint8_t*, NbtError> skip_payload(std::uint8_t id, unsigned depth, const std::uint8_t* at,
+                                                          const std::uint8_t* end) {
+  std::size_t tags_left = kMaxTags;
+  return skip_counted(id, depth, at, end, tags_left);
+}
+
 // Mirrors `Reader::payload` step for step, so that a document fails here exactly where and how it
-// fails there: depth first, then the id, then each field's room. The cursor is kept in a local
-// and written back once, so that it can live in a register through the loops.
+// fails there: depth first, then the tag count, then the id, then each field's room. The cursor
+// is kept in a local and written back once, so that it can live in a register through the loops.
 bool DocumentView::walk(std::uint8_t id, unsigned depth, std::uint32_t name) {
   const std::uint8_t* at = input_.data() + position_;
   const bool ok = walk_at(id, depth, Record{name, 0, 0, Kind::Compound, 0, 0}, at);
@@ -300,6 +341,10 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
   if (depth > kMaxDepth) {
     return fail(NbtError::too_deep());
   }
+  if (tags_left_ == 0) {
+    return fail(NbtError::too_large());
+  }
+  --tags_left_;
   if (id == 0 || id > 12) {
     return fail(NbtError::bad_tag(id));
   }
@@ -333,8 +378,8 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
       if (depth + 1 > kMaxDepth) {
         return fail(NbtError::too_deep());
       }
-      if (static_cast<std::size_t>(count) > static_cast<std::size_t>(end - at) / width) {
-        return fail(NbtError::truncated());
+      if (auto fails = number_list_fails(static_cast<std::size_t>(count), width, at, end, tags_left_)) {
+        return fail(*fails);
       }
       at += static_cast<std::size_t>(count) * width;
       return true;
@@ -374,7 +419,7 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
     }
     at += 2 + name_length;
     if (choosing && !root_key_wanted(entry_record)) {
-      auto after = skip_payload(entry, depth + 1, at, end);
+      auto after = skip_counted(entry, depth + 1, at, end, tags_left_);
       if (!after) {
         return fail(after.error());
       }
@@ -383,6 +428,10 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
       // A leaf, the common entry, without a call of its own. Written field by field in place: a
       // record put together on the stack and copied in one wide load stalls on the narrow stores
       // that built it, once for every entry.
+      if (tags_left_ == 0) {
+        return fail(NbtError::too_large());
+      }
+      --tags_left_;
       const std::uint32_t next = record_count_ + 1;
       Record& leaf = add_record();
       leaf.name = entry_record.name;

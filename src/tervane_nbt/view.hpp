@@ -152,6 +152,8 @@ class DocumentView {
   // that adding one, done for every tag, stays a few inlined stores.
   std::vector<Record> records_;
   std::uint32_t record_count_ = 0;
+  // Of `kMaxTags`, for the document being indexed.
+  std::size_t tags_left_ = 0;
   std::optional<NbtError> error_;
   // Empty: index every root entry.
   std::span<const std::string_view> root_keys_;
@@ -160,8 +162,9 @@ class DocumentView {
 };
 
 // Checks the payload of kind `id` that starts at `at`, `depth` levels below the root, as `parse`
-// reads it (the same limits and the same first error) without building anything, and gives where
-// it ends. For readers that decode the parts of a document they know and pass over the rest.
+// reads it (the same limits and the same first error; `kMaxTags` counted from this payload on)
+// without building anything, and gives where it ends. For readers that decode the parts of a
+// document they know and pass over the rest.
 std::expected<const std::uint8_t*, NbtError> skip_payload(std::uint8_t id, unsigned depth, const std::uint8_t* at,
                                                           const std::uint8_t* end);
 

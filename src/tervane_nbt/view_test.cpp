@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -330,6 +331,58 @@ TEST(DocumentView, RootKeysIndexOnlyTheirEntriesButCheckTheWhole) {
     if (!parsed) {
       ASSERT_EQ(indexed.error(), parsed.error()) << "round " << round;
     }
+  }
+}
+
+// Every reader stops at the same tag once a document holds more than `kMaxTags`, the root
+// included: a tag can take one byte of input but dozens in a tree. Entries that share one name
+// count without growing the tree, so the tree reader is shown the limit itself.
+TEST(TagLimit, EveryReaderStopsAtTheSameTag) {
+  // The root holding `n` byte entries, all named "".
+  auto entries = [](std::size_t n) {
+    Bytes out(3 + 4 * n + 1, 0x00);
+    out[0] = 0x0A;
+    for (std::size_t i = 0; i < n; ++i) out[3 + 4 * i] = 0x01;
+    return out;
+  };
+  // The root holding a list that declares `n` elements of id `element`, of which `present` bytes
+  // of zeros follow: numbers, or empty compounds.
+  auto elements = [](std::uint8_t element, std::size_t n, std::size_t present) {
+    Bytes out{0x0A, 0x00, 0x00, 0x09, 0x00, 0x00, element};
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
+    out.resize(out.size() + present + 1, 0x00);
+    return out;
+  };
+  // A list this long as a tree would take a gigabyte: the tree reader sees only the entries,
+  // whose tree stays small.
+  struct Case {
+    const char* name;
+    std::uint8_t element;  // of the list; 0 for entries
+    std::size_t n;
+    std::size_t present;
+    std::optional<NbtError> error;
+  };
+  const Case cases[] = {
+      {"entries up to the limit", 0, kMaxTags - 1, 0, std::nullopt},
+      {"one entry more", 0, kMaxTags, 0, NbtError::too_large()},
+      {"numbers up to the limit", 1, kMaxTags - 2, kMaxTags - 2, std::nullopt},
+      {"one number more", 1, kMaxTags - 1, kMaxTags - 1, NbtError::too_large()},
+      {"numbers past the limit, their bytes up to it", 1, kMaxTags - 1, kMaxTags - 3, NbtError::too_large()},
+      {"numbers cut short before the limit", 1, kMaxTags - 1, kMaxTags - 4, NbtError::truncated()},
+      {"compounds up to the limit", 10, kMaxTags - 2, kMaxTags - 2, std::nullopt},
+      {"one compound more", 10, kMaxTags - 1, kMaxTags - 1, NbtError::too_large()},
+  };
+  static constexpr std::string_view kOther[] = {"other"};
+  DocumentView view;
+  auto outcome = [](const auto& result) { return result ? std::nullopt : std::optional(result.error()); };
+  for (const auto& c : cases) {
+    const Bytes input = c.element != 0 ? elements(c.element, c.n, c.present) : entries(c.n);
+    if (c.element == 0) {
+      EXPECT_EQ(outcome(parse(input)), c.error) << c.name;
+    }
+    EXPECT_EQ(outcome(view.index(input)), c.error) << c.name;
+    EXPECT_EQ(outcome(view.index(input, kOther)), c.error) << c.name;
+    EXPECT_EQ(outcome(skipped(input)), c.error) << c.name;
   }
 }
 

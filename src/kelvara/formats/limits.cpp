@@ -76,15 +76,26 @@ namespace {
 std::expected<std::vector<std::uint8_t>, FormatError> inflate_within(std::span<const std::uint8_t> bytes,
                                                                      const DecodeLimits& limits) {
   if (auto checked = limits.check_input(bytes.size()); !checked) return std::unexpected(checked.error());
+  auto refused = [](const tervane_nbt::InflateError& error) -> std::unexpected<FormatError> {
+    if (error.kind == tervane_nbt::InflateError::Kind::TooLarge) return fail("decompressed byte limit exceeded");
+    return std::unexpected(FormatError::io(error.detail));
+  };
   // Output stops one byte past the limit, so a hostile ratio costs at most the limit in memory.
-  const std::uint64_t cap =
-      std::min<std::uint64_t>(limits.max_decompressed_bytes, std::numeric_limits<std::size_t>::max() - 1);
-  auto inflated = tervane_nbt::inflate(bytes, tervane_nbt::Wrapper::Gzip, static_cast<std::size_t>(cap));
+  // Output past the input limit is refused whatever follows, so it is counted, not kept: a bomb
+  // costs the input limit rather than the decompressed one.
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::size_t>::max() - 1;
+  const std::uint64_t decompressed_cap = std::min(limits.max_decompressed_bytes, kLargest);
+  const std::uint64_t kept_cap = std::min(decompressed_cap, limits.max_input_bytes);
+  auto inflated = tervane_nbt::inflate(bytes, tervane_nbt::Wrapper::Gzip, static_cast<std::size_t>(kept_cap));
   if (!inflated) {
-    if (inflated.error().kind == tervane_nbt::InflateError::Kind::TooLarge) {
-      return fail("decompressed byte limit exceeded");
+    if (inflated.error().kind != tervane_nbt::InflateError::Kind::TooLarge || kept_cap == decompressed_cap) {
+      return refused(inflated.error());
     }
-    return std::unexpected(FormatError::io(inflated.error().detail));
+    auto size =
+        tervane_nbt::inflated_size(bytes, tervane_nbt::Wrapper::Gzip, static_cast<std::size_t>(decompressed_cap));
+    if (!size) return refused(size.error());
+    if (auto checked = limits.check_input(*size); !checked) return std::unexpected(checked.error());
+    return refused(inflated.error());
   }
   if (auto checked = limits.check_input(inflated->size()); !checked) return std::unexpected(checked.error());
   return std::move(*inflated);

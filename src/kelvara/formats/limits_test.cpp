@@ -1,6 +1,9 @@
 #include "kelvara/formats/limits.hpp"
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "tervane_nbt/testing/deflate.hpp"
 
@@ -55,6 +58,59 @@ TEST(ParseGzipNbt, DecompressedLimitIsInclusive) {
   limits.max_input_bytes = 900;
   EXPECT_EQ(parse_gzip_nbt(deflate_as(document, true), limits).error().message(),
             "input byte limit exceeded: 1000 > 900");
+}
+
+// Gzip of `size` zero bytes, compressed a mebibyte at a time so that the plain bytes never exist.
+Bytes gzip_of_zeros(std::size_t size) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::vector<Bytef> zeros(1 << 20, 0);
+  Bytes out;
+  std::vector<Bytef> buffer(1 << 16);
+  for (std::size_t left = size;;) {
+    const std::size_t take = std::min(left, zeros.size());
+    left -= take;
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(take);
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc = Z_OK;
+    do {
+      z.next_out = buffer.data();
+      z.avail_out = static_cast<uInt>(buffer.size());
+      rc = deflate(&z, flush);
+      out.insert(out.end(), buffer.data(), buffer.data() + (buffer.size() - z.avail_out));
+    } while (z.avail_out == 0);
+    if (rc == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+long peak_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(ParseGzipNbt, OutputPastTheInputLimitIsCountedNotKept) {
+  // 300 MB inflate within the decompressed limit but past the input limit, which alone refuses
+  // them: only what that limit allows may be held while they are counted. The process's peak
+  // shows what they cost.
+  const Bytes bomb = gzip_of_zeros(300000000);
+  DecodeLimits limits;
+  limits.max_input_bytes = 16 << 20;
+  const long before = peak_kib();
+  auto parsed = parse_gzip_nbt(bomb, limits);
+  const long grown_mib = (peak_kib() - before) / 1024;
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(parsed.error().message(), "input byte limit exceeded: 300000000 > 16777216");
+  EXPECT_LT(grown_mib, 64);
+
+  limits.max_decompressed_bytes = 299999999;
+  EXPECT_EQ(parse_gzip_nbt(bomb, limits).error().message(), "decompressed byte limit exceeded");
+  limits.max_decompressed_bytes = 300000000;
+  const Bytes cut(bomb.begin(), bomb.end() - 8);  // without its trailer
+  EXPECT_EQ(parse_gzip_nbt(cut, limits).error().kind(), FormatError::Kind::Io);
 }
 
 }  // namespace

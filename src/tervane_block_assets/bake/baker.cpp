@@ -215,7 +215,7 @@ std::map<std::string, PaintingVariant> painting_variants(const std::map<std::str
     if (!asset || !asset->is_string() || !width || !height) continue;
     auto w = width->as_u64();
     auto h = height->as_u64();
-    if (!w || !h || *w > UINT32_MAX || *h > UINT32_MAX) continue;
+    if (!w || !h || *w > max_painting_blocks || *h > max_painting_blocks) continue;
     std::string id = namespaced(*asset->as_string());
     std::size_t colon = id.find(':');
     paintings.insert_or_assign(

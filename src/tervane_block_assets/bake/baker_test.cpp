@@ -156,8 +156,12 @@ TEST(Baking, PaintingsTintsAndAnimations) {
   documents.emplace("m:a", tervane_json::parse(R"({"asset_id":"x:pic","width":2,"height":3})").value());
   documents.emplace("m:b", tervane_json::parse(R"({"asset_id":"pic","width":4294967296,"height":3})").value());
   documents.emplace("m:c", tervane_json::parse(R"({"width":1,"height":1})").value());
+  documents.emplace("m:d", tervane_json::parse(R"({"asset_id":"pic","width":100000,"height":100000})").value());
+  documents.emplace("m:e", tervane_json::parse(R"({"asset_id":"pic","width":16,"height":17})").value());
+  documents.emplace("m:f", tervane_json::parse(R"({"asset_id":"pic","width":16,"height":16})").value());
   EXPECT_EQ(*tervane_json::write_compact(painting_variants(documents)),
-            R"({"m:a":{"width":2,"height":3,"texture":"x:painting/pic"}})");
+            R"({"m:a":{"width":2,"height":3,"texture":"x:painting/pic"},)"
+            R"("m:f":{"width":16,"height":16,"texture":"minecraft:painting/pic"}})");
   EXPECT_EQ(animation(testing::bytes_of("{}")), std::nullopt);
   EXPECT_EQ(animation(testing::bytes_of(R"({"animation":{"frametime":4294967298}})"))->frametime, 2u);
 }

@@ -41,7 +41,44 @@ bool dangerous_url(std::string_view url) {
   return true;
 }
 
+// The converter gives every row of a table as many cells as its header, at parse time: a header of
+// a thousand columns over a few thousand one-letter rows is 8 KB of text and two million nodes.
+constexpr std::size_t max_table_cells = 262'144;
+
+// More than the cells all tables of `text` can hold, counted from the text alone: each line that
+// could be a delimiter row gives at most one cell per run of dashes to every line from the one
+// above it to the next blank line, which always ends a table.
+bool tables_too_large(std::string_view text) {
+  std::size_t cells = 0;
+  std::size_t columns = 0;  // of the delimiter candidates in the current run of non-blank lines
+  for (std::size_t start = 0; start <= text.size();) {
+    // Lines end as the converter ends them: at a line feed, a carriage return, or both.
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + (text.substr(end, 2) == "\r\n" ? 2 : 1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+      columns = 0;
+      continue;
+    }
+    // Block quote markers and indentation come before a delimiter row inside a container.
+    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t>")));
+    // The converter also takes vertical tabs and form feeds for spaces in a delimiter row.
+    if (line.find_first_not_of("|:- \t\v\f") == std::string_view::npos && line.find('-') != std::string_view::npos) {
+      std::size_t runs = 0;
+      for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '-' && (i == 0 || line[i - 1] != '-')) ++runs;
+      columns += runs;
+      cells += runs;  // the header row above
+    }
+    cells += columns;
+    if (cells > max_table_cells) return true;
+  }
+  return false;
+}
+
 std::expected<std::string, TranslationError> markdown_to_html(std::string_view text) {
+  if (tables_too_large(text)) return std::unexpected(TranslationError::format());
   static std::once_flag registered;
   std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
   // Raw HTML passes through (descriptions mix both); addresses are checked by hand below, since

@@ -11,8 +11,9 @@
 //
 // Markdown is converted with cmark-gfm (autolinks, footnotes, strikethrough, tables, task lists;
 // raw HTML passed through, dangerous link and image addresses dropped), HTML is parsed with
-// gumbo as a fragment in a div and written back with the HTML5 serialization. A Document is
-// built, used and dropped on one thread.
+// gumbo as a fragment in a div and written back with the HTML5 serialization. Markdown whose
+// tables could pad out to more than 262,144 cells is refused as Format: the converter gives every
+// row its header's width. A Document is built, used and dropped on one thread.
 #pragma once
 
 #include <cstddef>

@@ -120,5 +120,48 @@ TEST(TranslationDocument, HostileNestingIsRefusedBeforeParsing) {
   EXPECT_EQ(Document::parse(flat, TextFormat::Html)->texts().size(), 6000u);
 }
 
+TEST(TranslationDocument, TablesThatWouldPadIntoMillionsOfCellsAreRefused) {
+  // A header of `columns` cells over `rows` one-letter rows, each padded to the header's width.
+  auto table = [](std::string_view prefix, int columns, int rows, std::string_view cell = "|-",
+                  std::string_view eol = "\n") {
+    std::string text{prefix};
+    for (int i = 0; i < columns; ++i) text += "|a";
+    text += std::string(eol) + std::string(prefix);
+    for (int i = 0; i < columns; ++i) text += cell;
+    text += eol;
+    for (int i = 0; i < rows; ++i) text += std::string(prefix) + "a" + std::string(eol);
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string markdown;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"wide header over short rows", table("", 600, 600), true},
+      {"the same in a block quote", table("> ", 600, 600), true},
+      {"the same in a list item", "- x\n\n" + table("  ", 600, 600), true},
+      {"the same with vertical tabs and form feeds in its delimiter row", table("", 600, 600, "|\v-\f"), true},
+      {"the same with lines ending in carriage returns", table("", 600, 600, "|-", "\r"), true},
+      {"the same with lines ending in both", table("", 600, 600, "|-", "\r\n"), true},
+      {"a large table of a real page", table("", 16, 2000), false},
+      {"many small tables",
+       [&] {
+         std::string text;
+         for (int i = 0; i < 2000; ++i) text += table("", 8, 3) + "\n";
+         return text;
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    auto document = Document::parse(c.markdown, TextFormat::Markdown);
+    EXPECT_EQ(!document, c.refused) << c.name;
+    if (!document) {
+      EXPECT_EQ(document.error(), TranslationError::format()) << c.name;
+    }
+  }
+  EXPECT_EQ(texts_of(table("", 3, 2), TextFormat::Markdown).size(), 5u);
+}
+
 }  // namespace
 }  // namespace tervane_core::content::translation
