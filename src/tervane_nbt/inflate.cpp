@@ -13,7 +13,7 @@ constexpr std::size_t kFirstOutput = 64 * 1024;
 
 class Stream {
  public:
-  explicit Stream(Wrapper wrapper) {
+  Stream(Wrapper wrapper, std::span<const std::uint8_t> input) : input_(input) {
     // 15 window bits; +16 asks zlib for the gzip header and trailer instead of the zlib ones.
     ok_ = inflateInit2(&z_, wrapper == Wrapper::Gzip ? 15 + 16 : 15) == Z_OK;
   }
@@ -27,10 +27,21 @@ class Stream {
 
   bool ok() const { return ok_; }
   z_stream& z() { return z_; }
+  // Hands zlib the next window of the input once it has taken the last one.
+  void refill() {
+    if (z_.avail_in != 0 || consumed_ >= input_.size()) return;
+    const std::size_t take = std::min(kInputWindow, input_.size() - consumed_);
+    z_.next_in = const_cast<Bytef*>(input_.data() + consumed_);  // zlib's API is not const-correct
+    z_.avail_in = static_cast<uInt>(take);
+    consumed_ += take;
+  }
+  bool input_spent() const { return z_.avail_in == 0 && consumed_ >= input_.size(); }
 
  private:
   z_stream z_{};
   bool ok_ = false;
+  std::span<const std::uint8_t> input_;
+  std::size_t consumed_ = 0;
 };
 
 InflateError failed(const z_stream& z, const char* fallback) {
@@ -41,7 +52,7 @@ InflateError failed(const z_stream& z, const char* fallback) {
 
 std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const std::uint8_t> input, Wrapper wrapper,
                                                                std::size_t limit) {
-  Stream stream(wrapper);
+  Stream stream(wrapper, input);
   if (!stream.ok()) {
     return std::unexpected(InflateError{InflateError::Kind::Failed, "could not start the decompressor"});
   }
@@ -50,15 +61,9 @@ std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const s
   std::vector<std::uint8_t> out;
   out.resize(std::min(hard_cap, std::max(kFirstOutput, std::min(input.size() * 4, hard_cap))));
   std::size_t produced = 0;
-  std::size_t consumed = 0;
 
   for (;;) {
-    if (z.avail_in == 0 && consumed < input.size()) {
-      std::size_t take = std::min(kInputWindow, input.size() - consumed);
-      z.next_in = const_cast<Bytef*>(input.data() + consumed);  // zlib's API is not const-correct
-      z.avail_in = static_cast<uInt>(take);
-      consumed += take;
-    }
+    stream.refill();
     if (produced == out.size()) {
       if (out.size() >= hard_cap) {
         return std::unexpected(InflateError{InflateError::Kind::TooLarge, {}});
@@ -79,7 +84,7 @@ std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const s
     }
     if (rc == Z_BUF_ERROR) {
       // No progress was possible: either more output room is needed or the input is spent.
-      if (z.avail_out != 0 && z.avail_in == 0 && consumed >= input.size()) {
+      if (z.avail_out != 0 && stream.input_spent()) {
         return std::unexpected(InflateError{InflateError::Kind::Failed, "unexpected end of compressed data"});
       }
       continue;
@@ -95,21 +100,15 @@ std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const s
 
 std::expected<std::size_t, InflateError> inflated_size(std::span<const std::uint8_t> input, Wrapper wrapper,
                                                        std::size_t limit) {
-  Stream stream(wrapper);
+  Stream stream(wrapper, input);
   if (!stream.ok()) {
     return std::unexpected(InflateError{InflateError::Kind::Failed, "could not start the decompressor"});
   }
   z_stream& z = stream.z();
   std::vector<std::uint8_t> scratch(kFirstOutput);
   std::size_t produced = 0;
-  std::size_t consumed = 0;
   for (;;) {
-    if (z.avail_in == 0 && consumed < input.size()) {
-      std::size_t take = std::min(kInputWindow, input.size() - consumed);
-      z.next_in = const_cast<Bytef*>(input.data() + consumed);  // zlib's API is not const-correct
-      z.avail_in = static_cast<uInt>(take);
-      consumed += take;
-    }
+    stream.refill();
     z.next_out = scratch.data();
     z.avail_out = static_cast<uInt>(scratch.size());
     int rc = ::inflate(&z, Z_NO_FLUSH);
@@ -122,7 +121,7 @@ std::expected<std::size_t, InflateError> inflated_size(std::span<const std::uint
       return produced;
     }
     if (rc == Z_BUF_ERROR) {
-      if (z.avail_in == 0 && consumed >= input.size()) {
+      if (stream.input_spent()) {
         return std::unexpected(InflateError{InflateError::Kind::Failed, "unexpected end of compressed data"});
       }
       continue;
