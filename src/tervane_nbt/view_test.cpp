@@ -372,7 +372,7 @@ TEST(TagLimit, EveryReaderStopsAtTheSameTag) {
       {"compounds up to the limit", 10, kMaxTags - 2, kMaxTags - 2, std::nullopt},
       {"one compound more", 10, kMaxTags - 1, kMaxTags - 1, NbtError::too_large()},
   };
-  static constexpr std::string_view kOther[] = {"other"};
+  static constexpr std::string_view other_keys[] = {"other"};
   DocumentView view;
   auto outcome = [](const auto& result) { return result ? std::nullopt : std::optional(result.error()); };
   for (const auto& c : cases) {
@@ -381,7 +381,7 @@ TEST(TagLimit, EveryReaderStopsAtTheSameTag) {
       EXPECT_EQ(outcome(parse(input)), c.error) << c.name;
     }
     EXPECT_EQ(outcome(view.index(input)), c.error) << c.name;
-    EXPECT_EQ(outcome(view.index(input, kOther)), c.error) << c.name;
+    EXPECT_EQ(outcome(view.index(input, other_keys)), c.error) << c.name;
     EXPECT_EQ(outcome(skipped(input)), c.error) << c.name;
   }
 }

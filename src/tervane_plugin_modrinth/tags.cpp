@@ -32,14 +32,14 @@ namespace {
 
 // A search refuses a value it cannot quote as the caller's fault, which stops the source: such
 // a choice is never offered.
-bool offered(const std::optional<std::string>& value) { return value && !value->empty() && query::quotable(*value); }
+bool offered(std::string_view value) { return !value.empty() && query::quotable(value); }
 
 }  // namespace
 
 std::vector<content::CategoryTag> decode_categories(std::vector<RawCategory> raw) {
   std::vector<content::CategoryTag> out;
   for (auto& entry : raw) {
-    if (!offered(entry.name) || !entry.project_type) continue;
+    if (!entry.name || !offered(*entry.name) || !entry.project_type) continue;
     auto kind = kind_from_name(*entry.project_type);
     if (!kind) continue;
     out.push_back(content::CategoryTag{*entry.name, std::move(*entry.name), std::move(entry.header), *kind});
@@ -50,7 +50,7 @@ std::vector<content::CategoryTag> decode_categories(std::vector<RawCategory> raw
 std::vector<content::GameVersionTag> decode_game_versions(std::vector<RawGameVersion> raw) {
   std::vector<content::GameVersionTag> out;
   for (auto& entry : raw) {
-    if (!offered(entry.version)) continue;
+    if (!entry.version || !offered(*entry.version)) continue;
     out.push_back(content::GameVersionTag{std::move(*entry.version), std::move(entry.date),
                                           entry.version_type == "release", entry.version_type == "snapshot"});
   }
@@ -60,7 +60,7 @@ std::vector<content::GameVersionTag> decode_game_versions(std::vector<RawGameVer
 std::vector<content::LoaderTag> decode_loaders(std::vector<RawLoader> raw) {
   std::vector<content::LoaderTag> out;
   for (auto& entry : raw) {
-    if (!offered(entry.name)) continue;
+    if (!entry.name || !offered(*entry.name)) continue;
     content::LoaderTag tag{.name = std::move(*entry.name), .kinds = {}, .other_kinds = {}};
     for (auto& type : entry.supported_project_types) {
       if (auto kind = kind_from_name(type))

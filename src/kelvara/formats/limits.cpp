@@ -83,8 +83,8 @@ std::expected<std::vector<std::uint8_t>, FormatError> inflate_within(std::span<c
   // Output stops one byte past the limit, so a hostile ratio costs at most the limit in memory.
   // Output past the input limit is refused whatever follows, so it is counted, not kept: a bomb
   // costs the input limit rather than the decompressed one.
-  constexpr std::uint64_t kLargest = std::numeric_limits<std::size_t>::max() - 1;
-  const std::uint64_t decompressed_cap = std::min(limits.max_decompressed_bytes, kLargest);
+  constexpr std::uint64_t largest = std::numeric_limits<std::size_t>::max() - 1;
+  const std::uint64_t decompressed_cap = std::min(limits.max_decompressed_bytes, largest);
   const std::uint64_t kept_cap = std::min(decompressed_cap, limits.max_input_bytes);
   auto inflated = tervane_nbt::inflate(bytes, tervane_nbt::Wrapper::Gzip, static_cast<std::size_t>(kept_cap));
   if (!inflated) {

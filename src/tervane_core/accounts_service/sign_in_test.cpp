@@ -57,7 +57,7 @@ class AccountsTest : public ::testing::Test {
     accounts.emplace(
         settings, *network, storage::Layout(dir.path()),
         AccountsOptions{.endpoints = endpoints,
-                        .credentials = store ? store : keyring,
+                        .credentials = store ? std::move(store) : keyring,
                         .now = [this] { return now; },
                         .sleep = [](std::chrono::seconds, const tt::CancellationToken& c) { return !c.is_cancelled(); },
                         .sign_out_limit = 200ms,

@@ -26,8 +26,8 @@ std::optional<std::string> read_capped(const std::filesystem::path& path, std::s
   // Regular files only: a FIFO at one of these names (a pack's file, "options.txt") would hold
   // a blocking open or read, and the scan with it, until something wrote to it.
   auto text = tervane_io::read_small_file(path, cap);
-  if (!text || !*text) return std::nullopt;
-  return std::move(**text);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
