@@ -43,12 +43,9 @@ std::optional<std::string> refusal(const StudioView& view) {
 
 std::pair<std::string, std::optional<std::string>> failure_text(const WriteFailure& failure) {
   switch (failure.kind) {
-    case WriteFailure::Kind::Blocked:
-      return {i18n::said("studio-write-blocked"), std::nullopt};
-    case WriteFailure::Kind::Conflict:
-      return {i18n::said("studio-write-conflict"), std::nullopt};
-    case WriteFailure::Kind::Failed:
-      break;
+    case WriteFailure::Kind::Blocked: return {i18n::said("studio-write-blocked"), std::nullopt};
+    case WriteFailure::Kind::Conflict: return {i18n::said("studio-write-conflict"), std::nullopt};
+    case WriteFailure::Kind::Failed: break;
   }
   return {i18n::said("studio-write-failed"), failure.text};
 }
@@ -60,7 +57,8 @@ std::function<void(QWidget*)> on_studio(StudioView& view, std::function<void(Stu
 }
 
 QString plain_tooltip(std::string_view text) {
-  return QStringLiteral("<span>%1</span>").arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped());
+  return QStringLiteral("<span>%1</span>")
+      .arg(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toHtmlEscaped());
 }
 
 std::string unreachable_details() { return i18n::said("studio-backend-unreachable"); }
@@ -106,8 +104,14 @@ EditStep replace_step(tervane_schematic::replace::Mapping mapping,
   };
 }
 
-EditStep convert_step(std::shared_ptr<const Bytes> converted, std::uint64_t count) {
-  return [converted = std::move(converted), count](const Bytes&) -> std::expected<Edited, std::string> {
+EditStep convert_step(std::shared_ptr<const Bytes> source, std::shared_ptr<const Bytes> converted,
+                      std::uint64_t count) {
+  return [source = std::move(source), converted = std::move(converted),
+          count](const Bytes& bytes) -> std::expected<Edited, std::string> {
+    // A retry after a conflict runs on the file as read again, which the check never saw.
+    if (!source || (&bytes != source.get() && bytes != *source)) {
+      return std::unexpected(i18n::said("studio-write-conflict"));
+    }
     return Edited{*converted, count};
   };
 }

@@ -120,8 +120,9 @@ std::function<void(QWidget* window)> on_studio(StudioView& view,
 EditStep metadata_step(tervane_schematic::metadata::MetadataEdit edit);
 EditStep replace_step(tervane_schematic::replace::Mapping mapping,
                       std::shared_ptr<const tervane_block_assets::BlockCatalog> catalog);
-// The convert dialog has made the new file already.
-EditStep convert_step(std::shared_ptr<const Bytes> converted, std::uint64_t count);
+// The convert dialog has made the new file already, from `source`; a file read again since
+// holds other bytes, and its conversion is refused instead of written over them.
+EditStep convert_step(std::shared_ptr<const Bytes> source, std::shared_ptr<const Bytes> converted, std::uint64_t count);
 
 // A tooltip that shows `text` as it is, markup and all.
 QString plain_tooltip(std::string_view text);

@@ -22,15 +22,15 @@ class StudioWrites : public ops_testing::StudioOpsFixture {
   void SetUp() override {
     StudioOpsFixture::SetUp();
     listing = {kHouse, kTower};
-    contents = {{kHouse, schematic_bytes("House", "minecraft:dirt")}, {kTower, schematic_bytes("Tower", "minecraft:oak_planks")}};
+    contents = {{kHouse, schematic_bytes("House", "minecraft:dirt")},
+                {kTower, schematic_bytes("Tower", "minecraft:oak_planks")}};
   }
 
   // The metadata dialog's commit, opened on `opened_on`.
   void commit(const Opened& opened_on, std::string name = "Renamed", std::optional<std::string> save_as = {}) {
     submission->on_change = [this] { ++submission_changes; };
     view->submit_to(submission, opened_on, std::move(save_as),
-                    writes::metadata_step({std::move(name), "Ana", "A small house"}),
-                    [](std::uint64_t count) {
+                    writes::metadata_step({std::move(name), "Ana", "A small house"}), [](std::uint64_t count) {
                       return Described{"metadata", "name and author", "Saved (" + std::to_string(count) + ")"};
                     });
   }
@@ -127,8 +127,9 @@ TEST_F(StudioWrites, ASecondCommitWhileTheFirstIsWrittenIsRefusedAsBusy) {
   const Opened opened = *view->open();
   commit(opened);
   auto second = std::make_shared<Submission>();
-  view->submit_to(second, opened, std::nullopt, writes::metadata_step({"Other", "", ""}),
-                  [](std::uint64_t) { return Described{"metadata", "", ""}; });
+  view->submit_to(second, opened, std::nullopt, writes::metadata_step({"Other", "", ""}), [](std::uint64_t) {
+    return Described{"metadata", "", ""};
+  });
   ASSERT_TRUE(second->error);
   EXPECT_EQ(second->error->message, i18n::text("studio-write-busy"));
   until_sent_or_failed();
@@ -141,7 +142,8 @@ TEST_F(StudioWrites, SaveAsOntoATakenNameConflictsAndOntoANewOneOpensTheNewFile)
   start();
   open(kHouse);
   const Opened opened = *view->open();
-  auto step = writes::convert_step(std::make_shared<const Bytes>(schematic_bytes("Converted", "minecraft:stone")), 7);
+  auto step = writes::convert_step(opened.bytes,
+                                   std::make_shared<const Bytes>(schematic_bytes("Converted", "minecraft:stone")), 7);
   auto describe = [](std::uint64_t count) { return Described{"convert", "to 1.20", std::to_string(count) + " kept"}; };
 
   view->submit_to(submission, opened, kTower, step, describe);
@@ -165,6 +167,33 @@ TEST_F(StudioWrites, SaveAsOntoATakenNameConflictsAndOntoANewOneOpensTheNewFile)
   EXPECT_EQ(view->opened(), fresh);
   ASSERT_TRUE(view->open());
   EXPECT_EQ(view->open()->file, fresh);
+}
+
+TEST_F(StudioWrites, AConversionRetriedAfterTheFileChangedUnderItWritesNothing) {
+  // The dialog converted the bytes it was opened on; a conflict makes the view read the file
+  // again, and a retry from the same dialog must not write the old conversion over what is there.
+  start();
+  open(kHouse);
+  const Opened opened = *view->open();
+  auto step =
+      writes::convert_step(opened.bytes, std::make_shared<const Bytes>(schematic_bytes("House", "minecraft:stone")), 0);
+  auto describe = [](std::uint64_t) { return Described{"convert", "to 1.20", "Converted"}; };
+  view->submit_to(submission, opened, std::nullopt, step, describe);
+  until_sent_or_failed();
+  ASSERT_NE(held<command::Write>(), nullptr);
+  versions[kHouse] = 2;
+  contents[kHouse] = schematic_bytes("House", "minecraft:gold_block");  // changed by another program
+  answer<command::Write>(event::Applied{std::unexpected(WriteFailure{WriteFailure::Kind::Conflict, {}}), kHouse});
+  ASSERT_TRUE(view->open());
+  ASSERT_EQ(view->open()->info.sha256, "sha2");
+
+  backend->forget_seen();
+  view->submit_to(submission, opened, std::nullopt, step, describe);
+  until_sent_or_failed();
+  EXPECT_EQ(seen("Write"), 0U);
+  EXPECT_FALSE(view->writing());
+  ASSERT_TRUE(submission->error);
+  EXPECT_EQ(submission->error->technical, i18n::said("studio-write-conflict"));
 }
 
 TEST_F(StudioWrites, RefusalsSendNothing) {

@@ -57,7 +57,8 @@ std::expected<Checked, std::string> check(const Bytes& source, std::int32_t targ
   auto schematic = tervane_schematic::document::load_litematic(source);
   if (!schematic) return std::unexpected(schematic.error().message());
   std::optional<tervane_schematic::convert::Catalogs> with;
-  if (catalogs && catalogs->first) with.emplace(tervane_schematic::convert::Catalogs{catalogs->second.get(), *catalogs->first});
+  if (catalogs && catalogs->first)
+    with.emplace(tervane_schematic::convert::Catalogs{catalogs->second.get(), *catalogs->first});
   auto converted = tervane_schematic::convert::to_bytes_for_data_version(*schematic, target, with);
   if (!converted) return std::unexpected(converted.error().message());
   Checked out{std::move(converted->second), std::make_shared<const Bytes>(std::move(converted->first)), {}};
@@ -139,8 +140,8 @@ void ConvertDialog::set_versions(const Loaded<VersionList>& versions) {
     choices.reserve(versions_.size());
     const std::string current_tag = i18n::said("studio-convert-current");
     for (const auto& [name, data_version] : versions_) {
-      const bool current = setup_.source_data_version >= 0 &&
-                           static_cast<std::int64_t>(data_version) == setup_.source_data_version;
+      const bool current =
+          setup_.source_data_version >= 0 && static_cast<std::int64_t>(data_version) == setup_.source_data_version;
       choices.push_back(Choice{name, current ? std::optional(current_tag) : std::nullopt, true});
     }
     if (target_ && find(*target_) != nullptr && std::holds_alternative<Idle>(planned_)) pick = target_;
@@ -287,13 +288,12 @@ void ConvertDialog::commit(QWidget* /*window*/) {
   std::optional<std::string> copy = destination();
   const std::string file = copy ? last_part(*copy) : without_ending(last_part(setup_.opened.file));
   const auto& loader = i18n::current_loader();
-  std::string message = loader.format(copy ? "studio-converted-as" : "studio-converted",
-                                      {{"file", file}, {"version", to}});
-  setup_.submit(submission_, std::move(copy), writes::convert_step(ready->bytes, count),
+  std::string message =
+      loader.format(copy ? "studio-converted-as" : "studio-converted", {{"file", file}, {"version", to}});
+  setup_.submit(submission_, std::move(copy), writes::convert_step(setup_.opened.bytes, ready->bytes, count),
                 [from, to, message = std::move(message)](std::uint64_t n) {
                   std::string summary = i18n::current_loader().format(
-                      "studio-convert-summary",
-                      {{"from", from}, {"to", to}, {"count", static_cast<std::int64_t>(n)}});
+                      "studio-convert-summary", {{"from", from}, {"to", to}, {"count", static_cast<std::int64_t>(n)}});
                   return Described{"convert", std::move(summary), message};
                 });
 }
@@ -366,8 +366,9 @@ QWidget* ConvertDialog::state_view(QWidget* window) {
   auto add_unchecked = [&](const Ready& ready) {
     if (!ready.unchecked) return;
     add_note(loader.format("studio-convert-unchecked", version_args(ready.version)), "studio-convert-unchecked");
-    layout->addWidget(new key::KeyButton(kit::technical("studio-convert-unchecked-technical", *ready.unchecked, window)),
-                      0, Qt::AlignLeft);
+    layout->addWidget(
+        new key::KeyButton(kit::technical("studio-convert-unchecked-technical", *ready.unchecked, window)), 0,
+        Qt::AlignLeft);
   };
 
   if (std::holds_alternative<Idle>(planned_)) {
