@@ -178,12 +178,25 @@ PluginResult<fs::path> backup_bytes(const Bytes& bytes, std::string_view name, c
     number = std::max(number, greatest + 1);
   }
   const auto file = folder / std::to_string(number);
-  auto out = tervane_io::Descriptor::open(file, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-  if (!out) return std::unexpected(io_error("back up to", file, out.error()));
+  // Written under a dot name and renamed once whole: a numbered file is always a whole backup,
+  // never one cut short by a kill that a restore would then put in the file's place.
+  const auto temporary = folder / ("." + std::to_string(number) + unique_suffix() + ".part");
+  auto out = tervane_io::Descriptor::open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  if (!out) return std::unexpected(io_error("back up to", temporary, out.error()));
   if (auto failed = write_all(out->get(), bytes); failed || ::fsync(out->get()) != 0) {
     const auto cause = failed ? failed : last_error();
-    fs::remove(file, error);
-    return std::unexpected(io_error("back up to", file, cause));
+    fs::remove(temporary, error);
+    return std::unexpected(io_error("back up to", temporary, cause));
+  }
+  if (auto closed = out->close()) {
+    fs::remove(temporary, error);
+    return std::unexpected(io_error("back up to", temporary, closed));
+  }
+  fs::rename(temporary, file, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return std::unexpected(io_error("back up to", file, error));
   }
   existing.emplace_back(number, file);
   if (keep && existing.size() > *keep) {

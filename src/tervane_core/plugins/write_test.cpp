@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/utf8.hpp"
@@ -118,6 +121,34 @@ TEST_F(CheckedWrite, AnEntryThatCannotBeOpenedIsNeverReplacedUnseen) {
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().to_string(), "map-edit-conflict");
   EXPECT_TRUE(fs::is_socket(target));
+}
+
+// The writer is killed while it keeps the backup (a file-size limit ends it with SIGXFSZ after
+// its first kilobyte): the file keeps its old bytes and no numbered backup holds a part of them.
+TEST_F(CheckedWrite, AWriterKilledWhileBackingUpLeavesNoPartialBackup) {
+  const std::string old(64 * 1024, 'o');
+  ASSERT_TRUE(write_checked_keeping(target, "a", bytes(old), std::nullopt, backups, 10));
+  const auto seen = describe(target)->info;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit no_core{0, 0};
+    const rlimit small{1024, 1024};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    (void)write_checked_keeping(target, "a", bytes("new"), seen, backups, 10);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the writer was not cut short";
+  EXPECT_TRUE(content(target) == old);
+  if (fs::exists(backups / "a")) {
+    for (const auto& name : names_in(backups / "a")) {
+      if (name.starts_with('.')) continue;
+      EXPECT_EQ(content(backups / "a" / name).size(), old.size()) << "backup " << name << " is cut short";
+    }
+  }
 }
 
 TEST(BackupFolder, SeparatorsBecomeDoubleUnderscores) {

@@ -54,8 +54,12 @@ std::expected<OutputFile, std::error_code> OutputFile::create(const fs::path& ga
   fs::create_directories(logs, ec);
   if (ec) return std::unexpected(ec);
   const auto path = logs / output_file_name;
+  // The old record goes and a new file takes its name: truncating through a link left there by
+  // something in the game folder (a symbolic one, or a second name) would empty another file.
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
+    return std::unexpected(std::error_code(errno, std::system_category()));
   int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::unexpected(std::error_code(errno, std::system_category()));
   OutputFile file(fd, limit);

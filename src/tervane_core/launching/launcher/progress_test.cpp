@@ -116,6 +116,29 @@ TEST(OutputFile, ReplacesTheOldFileAndCannotBeMadeInAFile) {
   EXPECT_FALSE(OutputFile::create(blocked, {"x"}));
 }
 
+// A link left at the record's name, by a mod or a copied game folder, is replaced; the file it
+// leads to keeps its bytes.
+TEST(OutputFile, ReplacesALinkAtItsNameWithoutWritingThroughIt) {
+  using Link = void (*)(const std::filesystem::path&, const std::filesystem::path&);
+  const std::pair<const char*, Link> cases[] = {
+      {"symbolic", [](const auto& to, const auto& at) { std::filesystem::create_symlink(to, at); }},
+      {"hard", [](const auto& to, const auto& at) { std::filesystem::create_hard_link(to, at); }},
+  };
+  for (const auto& [kind, link] : cases) {
+    tervane_testkit::TempDir dir;
+    const auto kept = dir.write("notes.txt", "the player's notes\n");
+    std::filesystem::create_directories(dir.path() / "game" / "logs");
+    link(kept, dir.path() / "game" / "logs" / "tervane-output.log");
+    {
+      auto file = OutputFile::create(dir.path() / "game", {"heading"});
+      ASSERT_TRUE(file) << kind;
+    }
+    EXPECT_EQ(tervane_testkit::file_contents(kept), "the player's notes\n") << kind;
+    EXPECT_THAT(file_lines(dir.path() / "game"), ElementsAre("# heading")) << kind;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.path() / "game" / "logs" / "tervane-output.log")) << kind;
+  }
+}
+
 TEST(GameForwarder, CapsTheFileButNotTheScreen) {
   tervane_testkit::TempDir dir;
   auto file = OutputFile::create(dir.path(), {"h"}, /*limit=*/20);  // "# h\n" is 4 bytes
