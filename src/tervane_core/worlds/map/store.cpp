@@ -22,6 +22,24 @@ SqlResult<Database> connect(const std::filesystem::path& db) {
   return Database::open(db, {.create = true, .read_only = false, .busy_timeout = std::chrono::seconds(5)});
 }
 
+// SQLite's SQLITE_MISMATCH; its header stays with the storage wrapper.
+constexpr int type_mismatch = 20;
+
+// SQLite keeps whatever a damaged or hand-edited row holds, and reading a text as a number gives
+// 0: such a row fails the read instead of showing up as seed 0 or a black marker. `types` holds
+// the `typeof` of each checked column, from `first` on; "text?" also takes null.
+std::optional<storage::SqliteError> mistyped(const storage::Statement& row, int first,
+                                             std::initializer_list<std::string_view> types) {
+  int column = first;
+  for (const auto wanted : types) {
+    const auto stored = row.column_text(column++);
+    if (stored == wanted || (wanted == "text?" && (stored == "text" || stored == "null"))) continue;
+    return storage::SqliteError(type_mismatch,
+                                fmt::format("a stored world map value is {}, not {}", stored, wanted.substr(0, 4)));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 namespace annotations {
@@ -128,7 +146,8 @@ AnnotationResult<std::vector<Annotation>> list(const std::filesystem::path& db, 
   auto connection = connect(db);
   if (!connection) return std::unexpected(AnnotationError::database(connection.error()));
   auto rows = connection->prepare(
-      "SELECT id,kind,name,color,points,linked_source,linked_raw_id FROM world_map_annotations "
+      "SELECT id,kind,name,color,points,linked_source,linked_raw_id,typeof(kind),typeof(name),typeof(color),"
+      "typeof(points),typeof(linked_source),typeof(linked_raw_id) FROM world_map_annotations "
       "WHERE instance=?1 AND world=?2 AND dimension=?3 ORDER BY id");
   if (!rows) return std::unexpected(AnnotationError::database(rows.error()));
   if (auto bound = rows->bind_all(instance, key->world, key->dimension); !bound)
@@ -138,6 +157,8 @@ AnnotationResult<std::vector<Annotation>> list(const std::filesystem::path& db, 
     auto row = rows->step();
     if (!row) return std::unexpected(AnnotationError::database(row.error()));
     if (!*row) break;
+    if (auto wrong = mistyped(*rows, 7, {"text", "text", "integer", "text", "text?", "text?"}))
+      return std::unexpected(AnnotationError::database(*wrong));
     Annotation annotation;
     annotation.id = rows->column_int64(0);
     const auto kind = rows->column_text(1);
@@ -223,7 +244,8 @@ SqlResult<void> save(const std::filesystem::path& db, std::string_view instance,
 SqlResult<std::vector<WorldMapContext>> load(const std::filesystem::path& db, std::string_view instance) {
   auto connection = connect(db);
   if (!connection) return std::unexpected(connection.error());
-  auto rows = connection->prepare("SELECT seed,version FROM world_map_seeds WHERE instance=?1 ORDER BY rowid");
+  auto rows = connection->prepare(
+      "SELECT seed,version,typeof(seed),typeof(version) FROM world_map_seeds WHERE instance=?1 ORDER BY rowid");
   if (!rows) return std::unexpected(rows.error());
   if (auto bound = rows->bind(1, instance); !bound) return std::unexpected(bound.error());
   std::vector<WorldMapContext> worlds;
@@ -231,6 +253,7 @@ SqlResult<std::vector<WorldMapContext>> load(const std::filesystem::path& db, st
     auto row = rows->step();
     if (!row) return std::unexpected(row.error());
     if (!*row) break;
+    if (auto wrong = mistyped(*rows, 2, {"integer", "text"})) return std::unexpected(*wrong);
     const auto seed = rows->column_int64(0);
     auto version = rows->column_text(1);
     WorldMapContext world;
@@ -258,7 +281,8 @@ SqlResult<void> link(const std::filesystem::path& db, std::string_view instance,
 SqlResult<std::map<std::string, std::string>> links(const std::filesystem::path& db, std::string_view instance) {
   auto connection = connect(db);
   if (!connection) return std::unexpected(connection.error());
-  auto rows = connection->prepare("SELECT folder,xaero_dir FROM world_map_links WHERE instance = ?1");
+  auto rows = connection->prepare(
+      "SELECT folder,xaero_dir,typeof(folder),typeof(xaero_dir) FROM world_map_links WHERE instance = ?1");
   if (!rows) return std::unexpected(rows.error());
   if (auto bound = rows->bind(1, instance); !bound) return std::unexpected(bound.error());
   std::map<std::string, std::string> found;
@@ -266,6 +290,7 @@ SqlResult<std::map<std::string, std::string>> links(const std::filesystem::path&
     auto row = rows->step();
     if (!row) return std::unexpected(row.error());
     if (!*row) break;
+    if (auto wrong = mistyped(*rows, 2, {"text", "text"})) return std::unexpected(*wrong);
     found.insert_or_assign(rows->column_text(0), rows->column_text(1));
   }
   return found;

@@ -166,6 +166,43 @@ TEST_F(WorldMapStore, stored_colours_keep_their_low_24_bits_and_bad_points_fail_
   EXPECT_EQ(annotations::list(db, "game", marker().world, {}).error().kind(), annotations::AnnotationError::Kind::Json);
 }
 
+// A damaged row holding another type than its column's fails the read; SQLite would otherwise
+// read a text as 0 and a blob as its bytes.
+TEST_F(WorldMapStore, rows_of_the_wrong_type_fail_the_read) {
+  const struct {
+    const char* damage;
+    const char* read;  // "seeds", "links" or "annotations"
+  } cases[] = {
+      {"UPDATE world_map_seeds SET seed = 'abc'", "seeds"},
+      {"UPDATE world_map_seeds SET seed = 1.5", "seeds"},
+      {"UPDATE world_map_seeds SET version = X'312E3231'", "seeds"},
+      {"UPDATE world_map_links SET xaero_dir = X'41'", "links"},
+      {"UPDATE world_map_annotations SET color = 'red'", "annotations"},
+      {"UPDATE world_map_annotations SET name = X'42617365'", "annotations"},
+      {"UPDATE world_map_annotations SET linked_source = X'41', linked_raw_id = 'id'", "annotations"},
+  };
+  for (const auto& c : cases) {
+    auto connection = storage::Database::open(db);
+    ASSERT_TRUE(
+        connection->execute("DELETE FROM world_map_seeds; DELETE FROM world_map_links; "
+                            "DELETE FROM world_map_annotations"));
+    ASSERT_TRUE(seeds::save(db, "game", 42, "1.21"));
+    ASSERT_TRUE(seeds::link(db, "game", "World", "World"));
+    ASSERT_TRUE(annotations::put(db, "game", marker()));
+    ASSERT_TRUE(seeds::load(db, "game") && seeds::links(db, "game") &&
+                annotations::list(db, "game", marker().world, {}));
+    ASSERT_TRUE(connection->run(c.damage)) << c.damage;
+    const std::string_view read = c.read;
+    EXPECT_EQ(!seeds::load(db, "game"), read == "seeds") << c.damage;
+    EXPECT_EQ(!seeds::links(db, "game"), read == "links") << c.damage;
+    const auto listed = annotations::list(db, "game", marker().world, {});
+    EXPECT_EQ(!listed, read == "annotations") << c.damage;
+    if (!listed) {
+      EXPECT_EQ(listed.error().kind(), annotations::AnnotationError::Kind::Database) << c.damage;
+    }
+  }
+}
+
 TEST_F(WorldMapStore, seeds_and_links_are_kept_per_game) {
   ASSERT_TRUE(seeds::save(db, "game", 12345, "1.20.1"));
   ASSERT_TRUE(seeds::save(db, "game", -7, "1.21"));
