@@ -134,6 +134,10 @@ std::expected<BakedPack, ContainerError> Bundle::pack(std::string_view name) con
   pack.assets.tint_samples = std::move(document->tint_samples);
   pack.assets.parents = std::move(document->parents);
   pack.assets.paintings = std::move(document->paintings);
+  // A bundle is outside input too; the baker never keeps a larger variant.
+  std::erase_if(pack.assets.paintings, [](const auto& entry) {
+    return entry.second.width > max_painting_blocks || entry.second.height > max_painting_blocks;
+  });
   return pack;
 }
 

@@ -71,6 +71,21 @@ TEST(Bundles, RoundTripOnePackAndShareImages) {
   EXPECT_EQ(BakedPack::from_bytes(*write_bundle(std::span(&other, 1))).error(), ContainerError::missing_pack("pack"));
 }
 
+TEST(Bundles, PaintingsLargerThanTheGameAllowsAreLeftOut) {
+  BakedPack pack = sample_pack();
+  pack.assets.paintings = {
+      {"minecraft:kebab", {1, 1, "minecraft:painting/kebab"}},
+      {"minecraft:largest", {max_painting_blocks, max_painting_blocks, "minecraft:painting/largest"}},
+      {"x:wide", {4'294'967'295u, 1, "x:painting/wide"}},
+      {"x:tall", {1, max_painting_blocks + 1, "x:painting/tall"}},
+  };
+  auto back = BakedPack::from_bytes(*pack.to_bytes());
+  ASSERT_TRUE(back) << back.error().message();
+  std::vector<std::string> kept;
+  for (const auto& [name, painting] : back->assets.paintings) kept.push_back(name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"minecraft:kebab", "minecraft:largest"}));
+}
+
 TEST(Bundles, PacksComeInNameOrderBeforeTheImages) {
   BakedPack a = sample_pack();
   BakedPack b = sample_pack();

@@ -45,6 +45,11 @@ struct PackMeta {
   bool operator==(const PackMeta&) const = default;
 };
 
+// The longest side, in blocks, of a painting the game accepts. The mesher draws a back for every
+// block, so a variant of 100,000 x 100,000 from a pack or a bundle would need tens of billions of
+// faces.
+inline constexpr std::uint32_t max_painting_blocks = 16;
+
 struct PaintingVariant {
   std::uint32_t width = 0;  // blocks
   std::uint32_t height = 0;

@@ -30,10 +30,6 @@ std::expected<BakedPack, BakeError> bake_layers(const BakedPack* base, std::span
 // The name the overlay cache calls.
 std::expected<BakedPack, BakeError> bake_over(const BakedPack* base, std::span<const source::AssetSource> sources);
 
-// The longest side, in blocks, of a painting the game accepts. The mesher draws a back for every
-// block, so a variant of 100,000 x 100,000 from a pack would need tens of billions of faces.
-inline constexpr std::uint64_t max_painting_blocks = 16;
-
 // Painting variant documents ("asset_id", "width", "height") by id; incomplete ones, and those
 // with a side longer than `max_painting_blocks`, are left out.
 std::map<std::string, PaintingVariant> painting_variants(const std::map<std::string, tervane_json::Value>& documents);
