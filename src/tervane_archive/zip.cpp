@@ -514,13 +514,9 @@ Writer::~Writer() = default;
 std::expected<Writer, ZipError> Writer::create(const fs::path& path, WriterOptions options) {
   if (auto missing = library_missing()) return std::unexpected(std::move(*missing));
   {
-    // Whatever had the name goes and a new file takes it: truncating through a link left there
-    // (a symbolic one, or a second name of another file) would empty someone else's file.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR) {
-      const std::error_code removed(errno, std::generic_category());
-      return std::unexpected(ZipError{fmt::format("{}: {}", display(path), removed.message()), removed});
-    }
-    auto made = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    // Truncating through a link left at the name (a symbolic one, or a second name of another
+    // file) would empty someone else's file.
+    auto made = tervane_io::Descriptor::replace(path);
     if (!made)
       return std::unexpected(ZipError{fmt::format("{}: {}", display(path), made.error().message()), made.error()});
   }

@@ -31,6 +31,11 @@ std::expected<Descriptor, std::error_code> Descriptor::open(const std::filesyste
   }
 }
 
+std::expected<Descriptor, std::error_code> Descriptor::replace(const std::filesystem::path& path, int mode) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR) return std::unexpected(last_error());
+  return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode);
+}
+
 std::error_code Descriptor::close() noexcept {
   if (fd_ < 0) return {};
   const int fd = std::exchange(fd_, -1);

@@ -25,6 +25,11 @@ class Descriptor {
   // `::open` with O_CLOEXEC added, retried when interrupted.
   [[nodiscard]] static std::expected<Descriptor, std::error_code> open(const std::filesystem::path& path, int flags,
                                                                        int mode = 0666);
+  // A new file for writing in the place of whatever had the name: a file, or a link of either
+  // kind, is removed first, so nothing is written through a link left there. A folder at the
+  // name fails as opening it would.
+  [[nodiscard]] static std::expected<Descriptor, std::error_code> replace(const std::filesystem::path& path,
+                                                                          int mode = 0666);
 
   int get() const noexcept { return fd_; }
   bool is_open() const noexcept { return fd_ >= 0; }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "tervane_testkit/fifo.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_io {
@@ -64,6 +65,31 @@ TEST(ReadSmallFile, refuses_a_fifo_without_waiting_for_a_writer) {
   Read read;
   EXPECT_TRUE(tervane_testkit::returns_without_a_writer(fifo, [&] { read = read_small_file(fifo, 64); }));
   EXPECT_EQ(read, Read(std::unexpected(std::make_error_code(std::errc::invalid_argument))));
+}
+
+TEST(Replace, makes_a_new_file_in_the_place_of_a_file_or_a_link_and_fails_on_a_folder) {
+  for (const std::string kind : {"nothing", "file", "symbolic link", "hard link", "dangling link", "folder"}) {
+    tervane_testkit::TempDir dir;
+    const auto other = dir.write("other.txt", "someone else's");
+    const auto path = dir.path() / "new.bin";
+    if (kind == "file") dir.write("new.bin", "old");
+    if (kind == "symbolic link") std::filesystem::create_symlink(other, path);
+    if (kind == "hard link") std::filesystem::create_hard_link(other, path);
+    if (kind == "dangling link") std::filesystem::create_symlink(dir.path() / "gone", path);
+    if (kind == "folder") std::filesystem::create_directory(path);
+    auto made = Descriptor::replace(path, 0600);
+    if (kind == "folder") {
+      EXPECT_FALSE(made) << kind;
+      EXPECT_TRUE(std::filesystem::is_directory(path));
+      continue;
+    }
+    ASSERT_TRUE(made) << kind << ": " << made.error().message();
+    ASSERT_EQ(::write(made->get(), "x", 1), 1);
+    EXPECT_EQ(tervane_testkit::file_contents(other), "someone else's") << kind;
+    EXPECT_EQ(tervane_testkit::file_contents(path), "x") << kind;
+    EXPECT_FALSE(std::filesystem::is_symlink(path)) << kind;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone")) << kind;
+  }
 }
 
 }  // namespace

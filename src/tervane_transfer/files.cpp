@@ -54,8 +54,7 @@ std::error_code link_descriptor(const OutputFile& file, const fs::path& path) {
 // first and the new file is made exclusively, so a link left there (a symbolic one, or a second
 // name of someone else's file) is replaced, never written through.
 std::error_code copy_descriptor(const OutputFile& file, const fs::path& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return tervane_io::last_error();
-  auto opened = tervane_io::Descriptor::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+  auto opened = tervane_io::Descriptor::replace(path);
   if (!opened) return opened.error();
   OutputFile copy(std::move(*opened));
   std::vector<std::uint8_t> buffer(std::size_t{256} << 10);

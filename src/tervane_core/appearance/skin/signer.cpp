@@ -76,9 +76,7 @@ Result<void> write_private(const std::filesystem::path& path, const std::string&
   // A part file left behind, or a link planted there, is dropped, never written through: the
   // key goes only into a file made here, owner-only so it is never readable by others, not
   // even while written.
-  std::filesystem::remove(partial, ec);
-  if (ec) return std::unexpected(ServiceError(ec));
-  auto fd = tervane_io::Descriptor::open(partial, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  auto fd = tervane_io::Descriptor::replace(partial, 0600);
   if (!fd) return std::unexpected(ServiceError(fd.error()));
   const auto fail = [](int error) {
     return std::unexpected(ServiceError(std::error_code(error, std::generic_category())));

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "tervane_core/version.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_minecraft/launch.hpp"
 
 namespace tervane_core::launching::launcher {
@@ -56,13 +57,9 @@ std::expected<OutputFile, std::error_code> OutputFile::create(const fs::path& ga
   const auto path = logs / output_file_name;
   // The old record goes and a new file takes its name: truncating through a link left there by
   // something in the game folder (a symbolic one, or a second name) would empty another file.
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
-    return std::unexpected(std::error_code(errno, std::system_category()));
-  int fd;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::unexpected(std::error_code(errno, std::system_category()));
-  OutputFile file(fd, limit);
+  auto made = tervane_io::Descriptor::replace(path);
+  if (!made) return std::unexpected(made.error());
+  OutputFile file(made->release(), limit);
   for (const auto& line : heading) file.note(line);
   file.flush();
   return file;
