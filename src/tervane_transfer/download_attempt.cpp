@@ -93,6 +93,11 @@ bool reaches_its_total(const TransportResponse& response, std::uint64_t offset, 
   return !last || saturating_add(*last, 1) == *range.total;
 }
 
+// A spare connection is taken only where a file may have more than one: the pieces start every
+// spare they are handed, so under a cap of one the first answer and the spare would fetch and
+// write the file side by side.
+bool shares_connections(const TransferEngine& engine) { return engine.options().max_connections_per_file > 1; }
+
 }  // namespace
 
 std::string wrong_range_message(std::uint64_t start, const TransportResponse& response) {
@@ -216,7 +221,8 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
   for (const auto& range : kept.ranges) kept_length += range.length();
   const std::uint64_t remaining = *total > kept_length ? *total - kept_length : 0;
   std::optional<Connection> spare;
-  if (remaining >= engine.options().parallel_threshold) spare = engine.budget.try_acquire();
+  if (shares_connections(engine) && remaining >= engine.options().parallel_threshold)
+    spare = engine.budget.try_acquire();
   if (has_gaps() || spare) {
     if (context.part_named) *context.part_named = true;
     return download_pieces(context, source,
@@ -238,7 +244,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   // With no store of notes nothing of a fresh download outlives the transfer but the published
   // file: its bytes go to an unnamed file, which gets a name only if they must outlive the
   // attempt. Not when the ranged download may take over, which reopens the part by its name.
-  const bool may_switch = switch_allowed && total && *total >= engine.options().parallel_threshold;
+  const bool may_switch =
+      switch_allowed && shares_connections(engine) && total && *total >= engine.options().parallel_threshold;
   std::optional<OutputFile> unnamed;
   if (offset == 0 && !engine.partials() && !may_switch) unnamed = create_unnamed_file(part);
   const bool named = !unnamed;
@@ -326,7 +333,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
       break;
     }
 
-    if (switch_allowed && std::chrono::steady_clock::now() - switch_clock >= period) {
+    if (may_switch && std::chrono::steady_clock::now() - switch_clock >= period) {
       switch_clock = std::chrono::steady_clock::now();
       const std::uint64_t missing = *total > present ? *total - present : 0;
       if (missing >= engine.options().parallel_threshold) {

@@ -152,6 +152,27 @@ TEST_F(Ranged, small_files_and_full_budgets_stay_on_one_connection) {
   EXPECT_EQ(server_.requests("/file.bin"), 2u);
 }
 
+TEST_F(Ranged, a_cap_of_one_connection_a_file_keeps_one_connection) {
+  auto capped = options();
+  capped.max_connections_per_file = 1;
+  remake(std::move(capped));
+  const std::string body = pattern(512 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  // The first answer lingers, as a large file does, so a spare would have time to join.
+  Gate gate;
+  server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(32 * kib, gate));
+  const auto req = request(body);
+  auto running = std::async(std::launch::async, [&] { return attempt(req); });
+  const bool joined = server_.wait_for_requests("/file.bin", 2, 500ms);
+  gate.open();
+  EXPECT_FALSE(joined);
+  const auto size = running.get();
+  ASSERT_TRUE(size) << size.error().message;
+  EXPECT_EQ(file_contents(destination_), body);
+  EXPECT_EQ(server_.requests("/file.bin"), 1u);
+  for (const auto count : connection_counts()) EXPECT_LE(count, 1u);
+}
+
 // Every fault of the test kit on the range requests: the attempt fails (or copes), keeps what
 // it wrote in its note, and the next attempt resumes from the note to a correct file.
 TEST_F(Ranged, survives_every_fault_and_resumes_from_its_note) {
