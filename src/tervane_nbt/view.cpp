@@ -197,6 +197,13 @@ namespace {
   return true;
 }
 
+// Counts one more tag against what is left of `kMaxTags`; false when none is left.
+bool take_tag(std::size_t& tags_left) {
+  if (tags_left == 0) return false;
+  --tags_left;
+  return true;
+}
+
 std::expected<const std::uint8_t*, NbtError> skip_counted(std::uint8_t id, unsigned depth, const std::uint8_t* at,
                                                           const std::uint8_t* end, std::size_t& tags_left);
 
@@ -231,10 +238,7 @@ std::expected<const std::uint8_t*, NbtError> skip_entries(unsigned depth, const 
     }
     at += 2 + load_u16(at);
     if (entry >= 1 && entry <= 12 && entry != 9 && entry != 10 && depth + 1 <= kMaxDepth) {
-      if (tags_left == 0) {
-        return std::unexpected(NbtError::too_large());
-      }
-      --tags_left;
+      if (!take_tag(tags_left)) return std::unexpected(NbtError::too_large());
       if (!skip_leaf(static_cast<Kind>(entry), at, end)) {
         return std::unexpected(NbtError::truncated());
       }
@@ -254,10 +258,7 @@ std::expected<const std::uint8_t*, NbtError> skip_counted(std::uint8_t id, unsig
   if (depth > kMaxDepth) {
     return std::unexpected(NbtError::too_deep());
   }
-  if (tags_left == 0) {
-    return std::unexpected(NbtError::too_large());
-  }
-  --tags_left;
+  if (!take_tag(tags_left)) return std::unexpected(NbtError::too_large());
   if (id == 0 || id > 12) {
     return std::unexpected(NbtError::bad_tag(id));
   }
@@ -293,10 +294,7 @@ std::expected<const std::uint8_t*, NbtError> skip_counted(std::uint8_t id, unsig
   for (std::int32_t i = 0; i < count; ++i) {
     std::expected<const std::uint8_t*, NbtError> after;
     if (element == kCompoundId && depth + 1 <= kMaxDepth) {
-      if (tags_left == 0) {
-        return std::unexpected(NbtError::too_large());
-      }
-      --tags_left;
+      if (!take_tag(tags_left)) return std::unexpected(NbtError::too_large());
       after = skip_entries(depth + 1, at, end, tags_left);
     } else {
       after = skip_counted(element, depth + 1, at, end, tags_left);
@@ -341,10 +339,7 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
   if (depth > kMaxDepth) {
     return fail(NbtError::too_deep());
   }
-  if (tags_left_ == 0) {
-    return fail(NbtError::too_large());
-  }
-  --tags_left_;
+  if (!take_tag(tags_left_)) return fail(NbtError::too_large());
   if (id == 0 || id > 12) {
     return fail(NbtError::bad_tag(id));
   }
@@ -428,10 +423,7 @@ bool DocumentView::walk_at(std::uint8_t id, unsigned depth, Record named, const 
       // A leaf, the common entry, without a call of its own. Written field by field in place: a
       // record put together on the stack and copied in one wide load stalls on the narrow stores
       // that built it, once for every entry.
-      if (tags_left_ == 0) {
-        return fail(NbtError::too_large());
-      }
-      --tags_left_;
+      if (!take_tag(tags_left_)) return fail(NbtError::too_large());
       const std::uint32_t next = record_count_ + 1;
       Record& leaf = add_record();
       leaf.name = entry_record.name;

@@ -54,6 +54,21 @@ class Ranged : public testing::EngineTest {
     return counts;
   }
 
+  struct HeldRun {
+    bool joined = false;  // the requests came while the first answer was held
+    std::expected<std::uint64_t, AttemptFailure> size;
+  };
+  // An attempt whose first answer holds after 32 KiB, as a large file's answer lingers, until
+  // `requests` requests have come or `wait` has passed.
+  HeldRun run_held(const TransferRequest& req, std::uint64_t requests, std::chrono::milliseconds wait = 5s) {
+    Gate gate;
+    server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(32 * kib, gate));
+    auto running = std::async(std::launch::async, [&] { return attempt(req); });
+    const bool joined = server_.wait_for_requests("/file.bin", requests, wait);
+    gate.open();
+    return {joined, running.get()};
+  }
+
   std::vector<std::string> ranges_asked() const {
     std::vector<std::string> asked;
     for (const auto& request : server_.received("/file.bin")) asked.push_back(request.header("range").value_or("-"));
@@ -65,15 +80,8 @@ TEST_F(Ranged, fills_a_large_file_over_several_connections) {
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
   // The first answer waits until a second connection has asked for its share.
-  Gate gate;
-  server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(32 * kib, gate));
-
-  const auto req = request(body);
-  auto running = std::async(std::launch::async, [&] { return attempt(req); });
-  const bool joined = server_.wait_for_requests("/file.bin", 2);
-  gate.open();
+  const auto [joined, size] = run_held(request(body), 2);
   ASSERT_TRUE(joined);
-  const auto size = running.get();
   ASSERT_TRUE(size) << size.error().message;
   EXPECT_EQ(*size, body.size());
   EXPECT_EQ(file_contents(destination_), body);
@@ -113,15 +121,8 @@ TEST_F(Ranged, a_fresh_download_replaces_a_link_at_the_part_name) {
 TEST_F(Ranged, a_checked_download_fills_the_file_front_first_in_bounded_pieces) {
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
-  Gate gate;
-  server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(32 * kib, gate));
-
-  const auto req = request(body);
-  auto running = std::async(std::launch::async, [&] { return attempt(req); });
-  const bool joined = server_.wait_for_requests("/file.bin", 3);
-  gate.open();
+  const auto [joined, size] = run_held(request(body), 3);
   ASSERT_TRUE(joined);
-  const auto size = running.get();
   ASSERT_TRUE(size) << size.error().message;
   EXPECT_EQ(file_contents(destination_), body);
 
@@ -158,15 +159,9 @@ TEST_F(Ranged, a_cap_of_one_connection_a_file_keeps_one_connection) {
   remake(std::move(capped));
   const std::string body = pattern(512 * kib);
   server_.serve("/file.bin", body, {.etag = "\"v1\""});
-  // The first answer lingers, as a large file does, so a spare would have time to join.
-  Gate gate;
-  server_.inject("/file.bin", plain_ranged_get(), Fault::hold_after(32 * kib, gate));
-  const auto req = request(body);
-  auto running = std::async(std::launch::async, [&] { return attempt(req); });
-  const bool joined = server_.wait_for_requests("/file.bin", 2, 500ms);
-  gate.open();
+  // The first answer lingers, so a spare would have time to join.
+  const auto [joined, size] = run_held(request(body), 2, 500ms);
   EXPECT_FALSE(joined);
-  const auto size = running.get();
   ASSERT_TRUE(size) << size.error().message;
   EXPECT_EQ(file_contents(destination_), body);
   EXPECT_EQ(server_.requests("/file.bin"), 1u);
