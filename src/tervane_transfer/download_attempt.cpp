@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "tervane_text/quoting.hpp"
+#include "tervane_transfer/detail/background_hasher.hpp"
 #include "tervane_transfer/detail/progress_gate.hpp"
 #include "tervane_transfer/detail/signal.hpp"
 #include "tervane_transfer/detail/stoppable_wait.hpp"
@@ -25,6 +26,10 @@ namespace {
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
+
+// From this size on a body with a digest is hashed on a thread of its own: below it the hand-over
+// would cost more than the hashing it moves.
+constexpr std::uint64_t background_hash_size = 4 * 1024 * 1024;
 
 AttemptFailure interrupted(const CancellationToken& token) {
   return token.is_cancelled() ? AttemptFailure::cancelled() : AttemptFailure::paused();
@@ -282,6 +287,11 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   const auto signal = attempt_signal(context, watching);
   Body body = std::move(response).into_body();
   body.set_waker(signal->waker());
+  // A large body is hashed on another thread while this one receives and writes the next bytes.
+  std::unique_ptr<detail::BackgroundHasher> behind;
+  if (hasher && total && *total >= offset + background_hash_size)
+    behind = detail::BackgroundHasher::start(engine.executor(), hasher, signal->waker());
+  std::vector<Bytes> hashed;
 
   std::uint64_t received = 0;
   // Bytes from here on have not been handed to the disk yet (see `start_writeback`).
@@ -299,9 +309,9 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   };
   std::optional<AttemptFailure> failure;
   bool oversized = false;
+  const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
   for (;;) {
-    auto item =
-        detail::await_chunk(body, *signal, [&] { return context.token.is_cancelled() || context.token.is_paused(); });
+    auto item = detail::await_chunk(body, *signal, stop);
     if (!item) {
       failure = interrupted(context.token);
       break;
@@ -315,10 +325,22 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
     if (item->chunk.empty()) continue;
     if (auto error = file.write_all(item->chunk))
       return std::unexpected(AttemptFailure::file_error("write partial download", part, error));
-    if (hasher) hasher->update(item->chunk);
-    engine.budget.add_received(item->chunk.size());
-    received = saturating_add(received, item->chunk.size());
-    body.recycle(std::move(item->chunk));
+    const std::size_t length = item->chunk.size();
+    engine.budget.add_received(length);
+    received = saturating_add(received, length);
+    if (behind) {
+      if (!behind->wait_for_room(*signal, stop)) {
+        failure = interrupted(context.token);
+        break;
+      }
+      behind->add(std::move(item->chunk));
+      behind->take_hashed(hashed);
+      for (Bytes& done : hashed) body.recycle(std::move(done));
+      hashed.clear();
+    } else {
+      if (hasher) hasher->update(item->chunk);
+      body.recycle(std::move(item->chunk));
+    }
     const std::uint64_t present = saturating_add(offset, received);
     // Only a file flushed at its end gains from having its bytes on their way early.
     if (!request.expected_digest && present - unflushed >= writeback_step) {
@@ -363,6 +385,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
                                     *total, std::move(spare)});
   }
   body = Body();
+  if (behind) hasher = behind->finish(*signal);
 
   const std::uint64_t size = saturating_add(offset, received);
   if (oversized) {

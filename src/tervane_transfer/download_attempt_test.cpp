@@ -274,6 +274,49 @@ TEST_F(Attempt, pause_and_cancel_end_the_attempt_while_the_server_stalls) {
   }
 }
 
+// A large body on one connection is hashed on another thread while it is written: the file is
+// still checked against its digest, and a resumed one against the digest of the whole file.
+TEST_F(Attempt, a_large_body_hashed_beside_its_download_is_still_checked_whole) {
+  auto options = this->options();
+  options.max_connections_per_file = 1;
+  remake(options);
+  const std::string body = pattern(6 * 1024 * kib + 123);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  struct Case {
+    const char* name;
+    std::string digest;
+    std::size_t kept;
+    bool installs;
+  };
+  const Case cases[] = {
+      {"right digest", testing::sha1(body), 0, true},
+      {"wrong digest", testing::sha1(body + "x"), 0, false},
+      {"resumed, right digest", testing::sha1(body), 1024 * kib, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(destination_.parent_path());
+    note_.reset();
+    auto req = *request().expect_sha1(c.digest);
+    if (c.kept > 0) {
+      keep_prefix(body, c.kept);
+      note_->digest = req.expected_digest;
+    }
+    const auto size = attempt(req);
+    EXPECT_EQ(size.has_value(), c.installs);
+    EXPECT_EQ(fs::exists(destination_), c.installs);
+    if (c.installs) {
+      EXPECT_EQ(file_contents(destination_), body);
+      const auto asked = server_.received("/file.bin");
+      EXPECT_EQ(asked.back().header("range").has_value(), c.kept > 0);
+    } else {
+      ASSERT_FALSE(size);
+      EXPECT_NE(size.error().message.find("SHA-1 was " + testing::sha1(body)), std::string::npos)
+          << size.error().message;
+    }
+  }
+}
+
 TEST_F(Attempt, a_sequential_download_switches_to_ranges_when_a_connection_comes_free) {
   // Without a period the free connection is looked for at every chunk, so the switch needs no
   // clock: it happens at the first chunk after the held answer goes on.
