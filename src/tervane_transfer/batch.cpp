@@ -50,10 +50,12 @@ struct Ended {
 
 // Workers a thread runs as fibers. A thread a worker cost each small file a wake-up and made
 // sixteen threads contend for the kernel's locks on one folder: 1.6 to 1.9 times curl's
-// processor time on fifteen processors, against 1.3 to 1.5 with eight workers a thread. The
-// default sixteen connections still spread their files over two threads, and a large file's
-// extra connections run on threads of their own.
-constexpr std::size_t workers_per_thread = 8;
+// processor time on fifteen processors, against 1.25 to 1.5 with eight workers a thread and
+// 1.0 to 1.1 with sixteen, where two threads still created files in one folder side by side.
+// One thread keeps up with the default sixteen connections (4,000 small files in 0.75 to 0.85
+// of curl's time on loopback); a larger budget adds threads, and a large file's extra
+// connections and hashing run on threads of their own.
+constexpr std::size_t workers_per_thread = 16;
 
 // The batch's shared state. Workers are long-lived fibers, a few to a job on the engine's
 // executor (see `host`), that take one request after another while the queue has work and no
