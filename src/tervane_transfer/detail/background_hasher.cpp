@@ -8,6 +8,8 @@
 namespace tervane_transfer::detail {
 
 struct BackgroundHasher::State {
+  explicit State(ContentHasher taken) : hasher(std::move(taken)) {}
+
   std::mutex mutex;
   std::condition_variable work;  // the job waits here for chunks
   std::deque<Bytes> waiting;
@@ -20,7 +22,7 @@ struct BackgroundHasher::State {
   bool closing = false;  // no more chunks come
   bool stopped = false;  // nothing more is wanted
   bool finished = false;
-  std::optional<ContentHasher> hasher;
+  ContentHasher hasher;
   std::function<void()> wake;
 
   void run() {
@@ -35,7 +37,7 @@ struct BackgroundHasher::State {
       Bytes chunk = std::move(waiting.front());
       waiting.pop_front();
       lock.unlock();
-      hasher->update(chunk);
+      hasher.update(chunk);
       lock.lock();
       backlog -= chunk.size();
       hashed.push_back(std::move(chunk));
@@ -53,12 +55,12 @@ struct BackgroundHasher::State {
 
 std::unique_ptr<BackgroundHasher> BackgroundHasher::start(Executor& executor, std::optional<ContentHasher>& hasher,
                                                           std::function<void()> wake) {
-  auto state = std::make_shared<State>();
-  state->hasher = std::move(hasher);
+  if (!hasher) return nullptr;
+  auto state = std::make_shared<State>(std::move(*hasher));
   hasher.reset();
   state->wake = std::move(wake);
   if (!executor.start([state] { state->run(); })) {
-    hasher = std::move(state->hasher);
+    hasher.emplace(std::move(state->hasher));
     return nullptr;
   }
   return std::unique_ptr<BackgroundHasher>(new BackgroundHasher(std::move(state)));
@@ -100,7 +102,7 @@ ContentHasher BackgroundHasher::finish(Signal& signal) {
     const auto seen = signal.generation();
     {
       std::lock_guard lock(state_->mutex);
-      if (state_->finished) return std::move(*state_->hasher);
+      if (state_->finished) return std::move(state_->hasher);
     }
     signal.wait(seen);
   }

@@ -10,6 +10,9 @@
 namespace tervane_transfer::detail {
 namespace {
 
+// The check cannot see that a failed ASSERT ends the test before an optional is read.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
+
 // Keeps the job it is given until `run` starts it on a thread of its own; refuses when told to.
 class HeldExecutor final : public Executor {
  public:
@@ -101,5 +104,6 @@ TEST(BackgroundHasher, a_full_backlog_waits_for_the_job_or_a_stop) {
   EXPECT_EQ(behind->finish(*signal).finish_hex(), testing::sha1(whole));
 }
 
+// NOLINTEND(bugprone-unchecked-optional-access)
 }  // namespace
 }  // namespace tervane_transfer::detail
