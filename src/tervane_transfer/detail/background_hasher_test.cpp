@@ -37,11 +37,18 @@ std::optional<ContentHasher> sha1_hasher() { return ContentHasher::for_kind(Cont
 
 Bytes chunk_of(const std::string& text) { return {text.begin(), text.end()}; }
 
-TEST(BackgroundHasher, hashes_every_chunk_in_order_and_gives_each_back) {
+// A hasher started on a held executor, whose job runs once the test says so.
+class BackgroundHashing : public ::testing::Test {
+ protected:
+  BackgroundHashing() : behind(BackgroundHasher::start(executor, hasher, signal->waker())) {}
+
   HeldExecutor executor;
-  auto hasher = sha1_hasher();
-  auto signal = std::make_shared<Signal>();
-  auto behind = BackgroundHasher::start(executor, hasher, signal->waker());
+  std::optional<ContentHasher> hasher = sha1_hasher();
+  std::shared_ptr<Signal> signal = std::make_shared<Signal>();
+  std::unique_ptr<BackgroundHasher> behind;
+};
+
+TEST_F(BackgroundHashing, hashes_every_chunk_in_order_and_gives_each_back) {
   ASSERT_TRUE(behind);
   EXPECT_FALSE(hasher);
   executor.run();
@@ -63,7 +70,7 @@ TEST(BackgroundHasher, hashes_every_chunk_in_order_and_gives_each_back) {
   EXPECT_EQ(std::move(finished).finish_hex(), testing::sha1(whole));
 }
 
-TEST(BackgroundHasher, a_refused_job_leaves_the_hasher_with_the_caller) {
+TEST(BackgroundHashingRefused, a_refused_job_leaves_the_hasher_with_the_caller) {
   HeldExecutor executor(true);
   auto hasher = sha1_hasher();
   hasher->update(std::string_view("abc"));
@@ -74,11 +81,7 @@ TEST(BackgroundHasher, a_refused_job_leaves_the_hasher_with_the_caller) {
 }
 
 // A full backlog holds the receiver until the job has hashed half of it; a stop ends that wait.
-TEST(BackgroundHasher, a_full_backlog_waits_for_the_job_or_a_stop) {
-  HeldExecutor executor;
-  auto hasher = sha1_hasher();
-  auto signal = std::make_shared<Signal>();
-  auto behind = BackgroundHasher::start(executor, hasher, signal->waker());
+TEST_F(BackgroundHashing, a_full_backlog_waits_for_the_job_or_a_stop) {
   ASSERT_TRUE(behind);
   const std::string megabyte = testing::pattern(1024 * 1024);
   std::string whole;
