@@ -1,17 +1,16 @@
 #include "tervane_core/diagnostics/bundle.hpp"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/version.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
@@ -391,10 +390,12 @@ std::expected<void, IoError> write_text(const fs::path& destination, std::string
     return std::unexpected(std::move(error));
   };
   {
-    // Opened here rather than through OutputFile::open, which would create a missing folder.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return fail(IoError::at(temporary, std::error_code(errno, std::generic_category())));
-    tervane_io::OutputFile out(fd);
+    // Made here rather than through OutputFile::open, which would create a missing folder. The
+    // name is fixed beside files the player chose: a link left there is replaced, not written
+    // through.
+    auto made = tervane_io::Descriptor::replace(temporary);
+    if (!made) return fail(IoError::at(temporary, made.error()));
+    tervane_io::OutputFile out(std::move(*made));
     if (auto error = out.write_all(text)) return fail(IoError::at(temporary, error));
     if (auto error = out.close()) return fail(IoError::at(temporary, error));
   }

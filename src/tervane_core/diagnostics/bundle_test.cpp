@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_archive/zip.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::diagnostics::bundle {
@@ -239,6 +240,27 @@ TEST(Bundle, TheZipIsWrittenThroughItsPartFile) {
   EXPECT_FALSE(fs::exists(dir.path() / "latest.txt.part"));
   std::ifstream in(dir.path() / "latest.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
+}
+
+// The part file's name is fixed beside a file the player chose: a link left there, of either
+// kind, is replaced and the file it leads to keeps its bytes.
+TEST(Bundle, ALinkLeftAtThePartNameIsReplacedNotWrittenThrough) {
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    tervane_testkit::TempDir dir;
+    const auto outside = dir.write("outside.txt", "keep");
+    const auto part = dir.path() / "latest.txt.part";
+    if (symbolic) {
+      fs::create_symlink(outside, part);
+    } else {
+      fs::create_hard_link(outside, part);
+    }
+    ASSERT_TRUE(write_text(dir.path() / "latest.txt", "hello", "txt.part"));
+    EXPECT_EQ(tervane_testkit::file_contents(outside), "keep");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "latest.txt")));
+    EXPECT_EQ(tervane_testkit::file_contents(dir.path() / "latest.txt"), "hello");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+  }
 }
 
 }  // namespace

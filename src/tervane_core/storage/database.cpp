@@ -1,6 +1,19 @@
 #include "tervane_core/storage/database.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include <sys/stat.h>
+
 #include "tervane_core/storage/persist.hpp"
+#include "tervane_io/descriptor.hpp"
+#include "tervane_io/output_file.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_text/format.hpp"
 
@@ -124,6 +137,28 @@ std::expected<std::vector<SetAsidePreset>, SqliteError> set_aside_presets(Databa
   return found;
 }
 
+// Copies `from` to a new file at `to`. The name is fixed: a link left there is replaced, not
+// written through, as copy_file would.
+bool copy_whole(const std::filesystem::path& from, const std::filesystem::path& to) {
+  auto in = tervane_io::Descriptor::open(from, O_RDONLY);
+  if (!in) return false;
+  // Made with the database's own permissions, as copy_file gave it.
+  struct stat status {};
+  if (::fstat(in->get(), &status) != 0) return false;
+  auto made = tervane_io::Descriptor::replace(to, static_cast<int>(status.st_mode & 0777));
+  if (!made) return false;
+  tervane_io::OutputFile out(std::move(*made));
+  std::array<std::uint8_t, 64 * 1024> buffer{};
+  while (true) {
+    const ssize_t got = ::read(in->get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    if (out.write_all(std::span(buffer.data(), static_cast<std::size_t>(got)))) return false;
+  }
+  return !out.close();
+}
+
 // The copy keeps the file as it was before the columns were added. Best effort. It is made
 // beside the backup and renamed into place once whole: a backup that exists is complete, and
 // a copy cut short by a kill is made again at the next start.
@@ -134,8 +169,8 @@ void back_up_once(const std::filesystem::path& file, std::string_view suffix) {
   if (std::filesystem::exists(std::filesystem::symlink_status(backup, ec))) return;
   std::filesystem::path partial = backup;
   partial += ".partial";
-  std::filesystem::copy_file(file, partial, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec || !tervane_io::publish(partial, backup, tervane_io::durable)) std::filesystem::remove(partial, ec);
+  if (!copy_whole(file, partial) || !tervane_io::publish(partial, backup, tervane_io::durable))
+    std::filesystem::remove(partial, ec);
 }
 
 std::unexpected<DatabaseError> fail(const SqliteError& error) { return std::unexpected(DatabaseError::sqlite(error)); }

@@ -105,6 +105,33 @@ TEST(Database, MigrationBackupIsPublishedWholeByARename) {
   EXPECT_EQ(query_text(*backup, "SELECT name FROM instances"), "Survival");
 }
 
+// The partial copy's name is fixed: a link left there, of either kind, is replaced and the
+// file it leads to keeps its bytes; the backup is a file of its own.
+TEST(Database, ALinkLeftAtThePartialBackupNameIsReplacedNotWrittenThrough) {
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    tervane_testkit::TempDir dir;
+    const auto file = dir.path() / "launcher.db";
+    write_version_1(file);
+    const auto outside = dir.write("outside.txt", "keep");
+    const auto partial = dir.path() / "launcher.db.v1.partial";
+    if (symbolic) {
+      std::filesystem::create_symlink(outside, partial);
+    } else {
+      std::filesystem::create_hard_link(outside, partial);
+    }
+    ASSERT_TRUE(database::open(file));
+    EXPECT_TRUE(file_contents(outside) == "keep") << "the file the link leads to was written";
+    const auto backup_file = dir.path() / "launcher.db.v1";
+    ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(backup_file)));
+    EXPECT_EQ(std::filesystem::hard_link_count(backup_file), 1u);
+    auto backup = Database::open(backup_file);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(backup->user_version(), 1u);
+    EXPECT_EQ(query_text(*backup, "SELECT name FROM instances"), "Survival");
+  }
+}
+
 // Every way of opening the database waits for another connection's lock instead of failing
 // at once.
 // The tables of a new file are made in one transaction: a failure on the last leaves none of

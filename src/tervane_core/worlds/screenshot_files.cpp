@@ -13,7 +13,9 @@
 #include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_image/decode.hpp"
 #include "tervane_image/shrink.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_io/output_file.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -201,10 +203,12 @@ std::expected<fs::path, ScreenshotError> thumbnail(const fs::path& game, const f
   if (code) return std::unexpected(ScreenshotError::io(code));
   const fs::path temporary = thumbnails / (digest + ".png.tmp");
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
-    out.flush();
-    if (!out) return std::unexpected(ScreenshotError::picture("the thumbnail could not be written"));
+    // The temporary's name is fixed: a link left there is replaced, not written through.
+    auto made = tervane_io::Descriptor::replace(temporary);
+    if (!made) return std::unexpected(ScreenshotError::io(made.error()));
+    tervane_io::OutputFile out(std::move(*made));
+    if (out.write_all(*png) || out.close())
+      return std::unexpected(ScreenshotError::picture("the thumbnail could not be written"));
   }
   fs::rename(temporary, target, code);
   if (code) {

@@ -10,6 +10,7 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/worlds/detail/pictures.hpp"
 #include "tervane_image/jpeg.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::worlds::screenshot_files {
@@ -163,6 +164,33 @@ TEST_F(ScreenshotFiles, an_unreadable_picture_leaves_no_thumbnail) {
   ASSERT_FALSE(made.has_value());
   EXPECT_TRUE(made.error().message().starts_with("cannot read the picture: ")) << made.error().message();
   EXPECT_TRUE(thumbnails().empty());
+}
+
+// The temporary's name is fixed: a link left there, of either kind, is replaced and the file
+// it leads to keeps its bytes.
+TEST_F(ScreenshotFiles, a_link_left_at_the_temporary_name_is_replaced_not_written_through) {
+  shot("a.png", png(960, 540));
+  const auto outside = dir.write("outside.txt", "keep");
+  auto first = thumbnail(game, thumbs, "a.png");
+  ASSERT_TRUE(first.has_value()) << first.error().message();
+  fs::path temporary = *first;
+  temporary += ".tmp";
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    fs::remove(*first);
+    if (symbolic) {
+      fs::create_symlink(outside, temporary);
+    } else {
+      fs::create_hard_link(outside, temporary);
+    }
+    auto made = thumbnail(game, thumbs, "a.png");
+    ASSERT_TRUE(made.has_value()) << made.error().message();
+    EXPECT_TRUE(tervane_testkit::file_contents(outside) == "keep") << "the file the link leads to was written";
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(*made)));
+    const auto picture = decoded(*made);
+    EXPECT_EQ(std::pair(picture.width, picture.height), std::pair(480u, 270u));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+  }
 }
 
 }  // namespace
