@@ -11,6 +11,7 @@
 #include "tervane_core/java/downloads/archive.hpp"
 #include "tervane_core/java/downloads/graalvm.hpp"
 #include "tervane_core/java/installations/java.hpp"
+#include "tervane_core/minecraft/install/files.hpp"
 #include "tervane_core/network/fetch_decoded.hpp"
 #include "tervane_core/network/fetch_error.hpp"
 #include "tervane_core/network/read_unless_cancelled.hpp"
@@ -68,8 +69,15 @@ Result<tt::resource_lock::Guards> lock_folder(const fs::path& folder, const tt::
   return std::unexpected(ServiceError::io(guards.error().message));
 }
 
-// Puts the complete `staging` folder in place of `folder`. An old folder is set aside first and
-// deleted only once the new one is in place; a failed rename puts it back.
+void remove_quietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove_all(path, ignored);
+}
+
+// Puts the complete `staging` folder in place of `folder`. An old folder is exchanged with it in
+// one step, so a kill never leaves the runtime missing, and deleted afterwards. Where names
+// cannot be exchanged, it is set aside first and deleted only once the new one is in place; a
+// failed rename puts it back.
 std::error_code swap_in(const fs::path& staging, const fs::path& folder) {
   std::error_code ec;
   const fs::path aside = folder.parent_path() / fmt::format(".{}.replaced", folder.filename().string());
@@ -78,6 +86,12 @@ std::error_code swap_in(const fs::path& staging, const fs::path& folder) {
   const bool had_folder = fs::symlink_status(folder, ec).type() != fs::file_type::not_found;
   ec.clear();
   if (had_folder) {
+    auto exchanged = minecraft::install::exchange_paths(staging, folder);
+    if (!exchanged) return exchanged.error();
+    if (*exchanged) {
+      remove_quietly(staging);
+      return {};
+    }
     fs::rename(folder, aside, ec);
     if (ec) return ec;
   }
@@ -90,11 +104,6 @@ std::error_code swap_in(const fs::path& staging, const fs::path& folder) {
   std::error_code ignored;
   fs::remove_all(aside, ignored);
   return {};
-}
-
-void remove_quietly(const fs::path& path) {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
 }
 
 Result<JavaRuntime> installed(const fs::path& folder) {

@@ -11,6 +11,7 @@
 
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/instances/instance_store.hpp"
+#include "tervane_core/minecraft/install/kill_at_rename_test_support.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -200,6 +201,54 @@ TEST(JavaInstall, ReplacesABrokenInstallOnlyOnceTheNewOneIsComplete) {
   ASSERT_TRUE(runtime) << runtime.error().message();
   EXPECT_FALSE(fs::exists(f.runtimes() / "java-runtime-gamma" / "old"));
   EXPECT_EQ(f.names(), std::vector<std::string>{"java-runtime-gamma"});
+}
+
+// A kill while the new runtime moves in leaves a runtime folder, old or new: the games that
+// use it would not start until the next install.
+TEST(JavaInstall, AKillAtAnyStepOfTheSwapLeavesTheOldFolderOrTheNewOne) {
+  for (int nth = 1;; ++nth) {
+    ASSERT_LE(nth, 4) << "more renames than a swap makes";
+    int note[2];
+    ASSERT_EQ(::pipe(note), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      // Everything lives in the child, servers included; its data folder outlives it.
+      ::close(note[0]);
+      Fixture f;
+      const fs::path folder = f.runtimes() / "java-runtime-gamma";
+      fs::create_directories(folder / "old");
+      const std::string root = f.dir.path().string();
+      if (::write(note[1], root.data(), root.size()) != static_cast<ssize_t>(root.size())) ::_exit(3);
+      ::close(note[1]);
+      if (!minecraft::install::testing::kill_at_rename_naming(folder, nth)) {
+        ::_exit(minecraft::install::testing::no_seccomp_here);
+      }
+      ::_exit(f.java->install_java_from(JavaSource::Mojang, 17, JavaBuild::Any, {}) ? 0 : 1);
+    }
+    ::close(note[1]);
+    std::string root;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(note[0], buffer, sizeof buffer)) > 0;) root.append(buffer, got);
+    ::close(note[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(root.empty());
+    const fs::path folder = fs::path(root) / "runtimes" / "java-runtime-gamma";
+    const bool old = fs::exists(folder / "old");
+    const bool fresh = run_version(folder / "bin" / "java") == 0;
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == minecraft::install::testing::no_seccomp_here) {
+      GTEST_SKIP() << "no seccomp filters here";
+    }
+    EXPECT_TRUE(old || fresh) << "killed at rename " << nth;
+    if (!WIFSIGNALED(status)) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_TRUE(fresh && !old);
+      break;
+    }
+  }
 }
 
 TEST(JavaInstall, SubjectsNameTheRequest) {

@@ -1,8 +1,11 @@
 #include "tervane_core/minecraft/install/files.hpp"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 
 #include <fmt/format.h>
@@ -85,12 +88,58 @@ std::error_code remove_any_path(const fs::path& path) {
   return error;
 }
 
+std::expected<bool, std::error_code> exchange_paths(const fs::path& first, const fs::path& second) {
+#if defined(__linux__)
+  if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return true;
+  const int code = errno;
+  if (code == EINVAL || code == ENOSYS || code == ENOTSUP) return false;
+  return std::unexpected(std::error_code(code, std::generic_category()));
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+// The previous destination, wherever publication left it.
+std::expected<void, InstallError> remove_old_destination(const fs::path& old) {
+  std::error_code error;
+  fs::file_status status = fs::symlink_status(old, error);
+  if (error) {
+    if (error == std::errc::no_such_file_or_directory) return {};
+    return std::unexpected(install_fs_error("inspect old destination", old, error));
+  }
+  if (status.type() == fs::file_type::not_found) return {};
+  if (status.type() == fs::file_type::directory) {
+    fs::remove_all(old, error);
+    if (error) return std::unexpected(install_fs_error("remove old directory", old, error));
+  } else {
+    fs::remove(old, error);
+    if (error) return std::unexpected(install_fs_error("remove old file", old, error));
+  }
+  return {};
+}
+
+}  // namespace
+
 std::expected<void, InstallError> replace_path(const fs::path& staged, const fs::path& destination) {
   const fs::path backup = unique_sibling(destination, "backup");
   std::error_code error;
   fs::file_status status = fs::symlink_status(destination, error);
+  const bool present = !error && status.type() != fs::file_type::not_found;
+  if (present) {
+    // One exchange keeps a destination at its name throughout; a kill between two renames
+    // would leave none, and a game that does not start.
+    auto exchanged = exchange_paths(staged, destination);
+    if (!exchanged) {
+      std::error_code ignored;
+      fs::remove(staged, ignored);
+      return std::unexpected(install_fs_error("publish staged destination", destination, exchanged.error()));
+    }
+    if (*exchanged) return remove_old_destination(staged);
+  }
   bool moved = false;
-  if (!error && status.type() != fs::file_type::not_found) {
+  if (present) {
     fs::rename(destination, backup, error);
     if (error) return std::unexpected(install_fs_error("stage previous destination", destination, error));
     moved = true;
@@ -103,20 +152,7 @@ std::expected<void, InstallError> replace_path(const fs::path& staged, const fs:
     return std::unexpected(install_fs_error("publish staged destination", destination, error));
   }
   if (!moved) return {};
-  status = fs::symlink_status(backup, error);
-  if (error) {
-    if (error == std::errc::no_such_file_or_directory) return {};
-    return std::unexpected(install_fs_error("inspect old destination", backup, error));
-  }
-  if (status.type() == fs::file_type::not_found) return {};
-  if (status.type() == fs::file_type::directory) {
-    fs::remove_all(backup, error);
-    if (error) return std::unexpected(install_fs_error("remove old directory", backup, error));
-  } else {
-    fs::remove(backup, error);
-    if (error) return std::unexpected(install_fs_error("remove old file", backup, error));
-  }
-  return {};
+  return remove_old_destination(backup);
 }
 
 std::expected<void, InstallError> publish_file_view(const fs::path& source, const fs::path& destination) {

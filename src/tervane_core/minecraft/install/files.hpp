@@ -32,8 +32,14 @@ std::expected<std::filesystem::path, std::string> validate_single_component(std:
 // ".{name}.tervane.{pid}.{sequence}.{purpose}" beside `path`; never the same twice in a process.
 std::filesystem::path unique_sibling(const std::filesystem::path& path, std::string_view purpose);
 
-// Moves `staged` over `destination` in one rename, holding a previous destination (file, folder
-// or link) aside as a backup that is put back when the rename fails and removed after it.
+// Swaps the names of two existing paths in one step, so neither name is ever missing. False
+// where the file system cannot exchange names.
+std::expected<bool, std::error_code> exchange_paths(const std::filesystem::path& first,
+                                                    const std::filesystem::path& second);
+
+// Puts `staged` at `destination`. A previous destination (file, folder or link) is exchanged
+// with it and then removed; where names cannot be exchanged, it is held aside as a backup that
+// is put back when the rename fails and removed after it.
 std::expected<void, InstallError> replace_path(const std::filesystem::path& staged,
                                                const std::filesystem::path& destination);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/minecraft/install/kill_at_rename_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -65,6 +66,62 @@ TEST(ReplacePath, replaces_files_and_folders_and_puts_the_old_one_back_when_the_
   EXPECT_EQ(failed.error().operation(), "publish staged destination");
   EXPECT_EQ(tervane_testkit::file_contents(destination), "newer");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+}
+
+// A kill at any rename of a publication leaves a destination in place, old or new: a game
+// whose manifest or asset went missing does not start.
+TEST(ReplacePath, a_kill_at_any_step_leaves_the_old_destination_or_the_new_one) {
+  enum class Old { File, Folder };
+  for (const Old old : {Old::File, Old::Folder}) {
+    for (int nth = 1;; ++nth) {
+      ASSERT_LE(nth, 4) << "more renames than a publication makes";
+      tervane_testkit::TempDir dir;
+      const fs::path staged = dir.path() / "staged";
+      const fs::path destination = dir.path() / "dest";
+      std::ofstream(staged) << "new";
+      if (old == Old::File) {
+        std::ofstream(destination) << "old";
+      } else {
+        fs::create_directories(destination);
+        std::ofstream(destination / "inner") << "old";
+      }
+      auto status = testing::run_killed_at_rename(destination, nth,
+                                                  [&] { return replace_path(staged, destination).has_value(); });
+      if (!status) GTEST_SKIP() << "no seccomp filters here";
+      const std::string held = fs::is_directory(destination) ? tervane_testkit::file_contents(destination / "inner")
+                               : fs::exists(destination)     ? tervane_testkit::file_contents(destination)
+                                                             : "nothing";
+      EXPECT_TRUE(held == "old" || held == "new")
+          << (old == Old::File ? "a file" : "a folder") << ", killed at rename " << nth << ": " << held;
+      if (!WIFSIGNALED(*status)) {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+        EXPECT_EQ(held, "new");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+        break;
+      }
+    }
+  }
+}
+
+TEST(ReplacePath, replaces_files_and_folders_where_names_cannot_be_exchanged) {
+  for (const bool folder : {false, true}) {
+    tervane_testkit::TempDir dir;
+    const fs::path staged = dir.path() / "staged";
+    const fs::path destination = dir.path() / "dest";
+    std::ofstream(staged) << "new";
+    if (folder) {
+      fs::create_directories(destination / "inner");
+    } else {
+      std::ofstream(destination) << "old";
+    }
+    auto published = testing::run_without_exchanges([&] {
+      return !exchange_paths(staged, destination).value_or(true) && replace_path(staged, destination).has_value();
+    });
+    if (!published) GTEST_SKIP() << "no seccomp filters here";
+    EXPECT_TRUE(*published) << (folder ? "onto a folder" : "onto a file");
+    EXPECT_EQ(tervane_testkit::file_contents(destination), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+  }
 }
 
 TEST(FileView, publishes_a_view_of_a_store_file_and_says_what_failed) {

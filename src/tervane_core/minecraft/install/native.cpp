@@ -174,6 +174,17 @@ std::expected<NativePublication, NativeError> publish_native_blocking(
   }
   bool moved = false;
   if (fs::exists(natives, error)) {
+    // One exchange keeps a natives folder in place throughout: a kill between two renames would
+    // leave none, and a game that cannot start.
+    auto exchanged = exchange_paths(staging, natives);
+    if (!exchanged) {
+      discard();
+      return std::unexpected(native_fs_error(natives, exchanged.error()));
+    }
+    if (*exchanged) {
+      if (auto failed = remove_any_path(staging)) return std::unexpected(native_fs_error(staging, failed));
+      return NativePublication{extraction->files()};
+    }
     fs::rename(natives, backup, error);
     if (error) {
       discard();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_archive/testing/hostile_zip.hpp"
+#include "tervane_core/minecraft/install/kill_at_rename_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -57,6 +58,42 @@ TEST(NativePublication, unpacks_bundles_in_order_without_excluded_entries_and_re
   // Nothing to unpack leaves the folder alone.
   ASSERT_EQ(n.publish({})->files, 0u);
   EXPECT_TRUE(fs::exists(n.natives / "a.so"));
+}
+
+// A kill while the new folder moves in leaves a natives folder, old or new: without one the
+// game does not start until the next repair.
+TEST(NativePublication, a_kill_at_any_step_leaves_the_old_folder_or_the_new_one) {
+  for (int nth = 1;; ++nth) {
+    ASSERT_LE(nth, 4) << "more renames than a publication makes";
+    Natives n;
+    fs::create_directories(n.natives);
+    std::ofstream(n.natives / "a.so") << "old";
+    auto bundle = n.archive("a.jar", {{"a.so", "new"}});
+    auto status = testing::run_killed_at_rename(n.natives, nth, [&] { return n.publish({{bundle, {}}}).has_value(); });
+    if (!status) GTEST_SKIP() << "no seccomp filters here";
+    const std::string held =
+        fs::exists(n.natives / "a.so") ? tervane_testkit::file_contents(n.natives / "a.so") : "nothing";
+    EXPECT_TRUE(held == "old" || held == "new") << "killed at rename " << nth << ": " << held;
+    if (!WIFSIGNALED(*status)) {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+      EXPECT_EQ(held, "new");
+      EXPECT_EQ(n.siblings(), 1u);
+      break;
+    }
+  }
+}
+
+TEST(NativePublication, replaces_the_folder_where_names_cannot_be_exchanged) {
+  Natives n;
+  fs::create_directories(n.natives);
+  std::ofstream(n.natives / "stale.so") << "old";
+  auto bundle = n.archive("a.jar", {{"a.so", "new"}});
+  auto published = testing::run_without_exchanges([&] { return n.publish({{bundle, {}}}).has_value(); });
+  if (!published) GTEST_SKIP() << "no seccomp filters here";
+  EXPECT_TRUE(*published);
+  EXPECT_EQ(tervane_testkit::file_contents(n.natives / "a.so"), "new");
+  EXPECT_FALSE(fs::exists(n.natives / "stale.so"));
+  EXPECT_EQ(n.siblings(), 1u);
 }
 
 TEST(NativePublication, counts_a_file_named_several_ways_once) {
