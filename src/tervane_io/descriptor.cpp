@@ -52,6 +52,16 @@ std::error_code sync_folder(const std::filesystem::path& folder) {
   return {};
 }
 
+std::error_code sync_file(const std::filesystem::path& path) {
+  auto file = Descriptor::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (!file) return file.error();
+  while (::fdatasync(file->get()) != 0) {
+    if (errno != EINTR) return last_error();
+  }
+  detail::note(FlushStep::Data, path);
+  return {};
+}
+
 std::error_code create_folders_durably(const std::filesystem::path& folder, std::error_code& flush_failure) {
   namespace fs = std::filesystem;
   // The missing folders, outermost first.

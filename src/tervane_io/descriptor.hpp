@@ -45,6 +45,11 @@ class Descriptor {
 // path is the current folder.
 [[nodiscard]] std::error_code sync_folder(const std::filesystem::path& folder);
 
+// Flushes the bytes and length of the file at `path` (a link is refused), so that a file
+// written without a descriptor of ours (a copy, an extraction) is whole on disk before it is
+// published.
+[[nodiscard]] std::error_code sync_file(const std::filesystem::path& path);
+
 // Creates `folder` with its missing parents, flushing the parent of each folder it creates:
 // otherwise a power cut can take a new folder away with every file later published into it.
 // `flush_failures` is set to the first flush failure; creation failures are returned.

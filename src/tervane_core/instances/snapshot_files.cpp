@@ -1,6 +1,7 @@
 #include "tervane_core/instances/snapshot_files.hpp"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/storage/persist.hpp"
 #include "tervane_io/descriptor.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -227,9 +229,12 @@ std::expected<std::string, SnapshotError> create(const fs::path& root, std::stri
   if (files.empty()) return std::unexpected(SnapshotError::nothing_to_back_up());
 
   const fs::path folder = directory(root, instance_id);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return std::unexpected(io_at(folder, ec));
+  // A snapshots folder lost to a power cut would take the new snapshot with it; a failed flush
+  // of a folder made now is no reason to refuse the snapshot.
+  std::error_code flush_failure;
+  if (auto made = tervane_io::create_folders_durably(folder, flush_failure)) {
+    return std::unexpected(io_at(folder, made));
+  }
 
   // A failure to look counts as free: the rename at the end would then fail instead.
   const auto taken = [&](const std::string& candidate) {
@@ -262,8 +267,13 @@ std::expected<std::string, SnapshotError> create(const fs::path& root, std::stri
     fs::remove(temporary, ignored);
     return std::unexpected(written.error());
   }
-  fs::rename(temporary, folder / (id + ".zip"), ec);
-  if (ec) return std::unexpected(io_at(temporary, ec));
+  // Flushed before the rename: a name without ".tmp" is the sign of a whole snapshot, which a
+  // power cut must not leave standing over an empty or short archive.
+  if (auto published = tervane_io::publish(temporary, folder / (id + ".zip"), tervane_io::durable); !published) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return std::unexpected(io_at(published.error().path, published.error().code));
+  }
   return id;
 }
 
@@ -361,9 +371,12 @@ std::expected<bool, std::error_code> exists_here(const fs::path& path) {
 }
 
 // Stages every entry that belongs to a unit under "new"; the units in order of first appearance.
+// The staged files and folders are flushed: once the restore commits, the player's originals are
+// deleted, and a power cut must not leave empty or short files in their place.
 std::expected<std::vector<std::string>, SnapshotError> stage(const tervane_archive::zip::Reader& zip,
                                                              const fs::path& fresh) {
   std::vector<std::string> units;
+  std::set<fs::path> folders{fresh};
   for (std::uint64_t i = 0; i < zip.count(); ++i) {
     auto entry = zip.entry(i);
     if (!entry) return std::unexpected(SnapshotError::archive(entry.error().text));
@@ -379,7 +392,13 @@ std::expected<std::vector<std::string>, SnapshotError> stage(const tervane_archi
       if (copied.error().archive) return std::unexpected(SnapshotError::archive(copied.error().text));
       return std::unexpected(SnapshotError::io(copied.error().text, copied.error().code));
     }
+    if (auto flushed = tervane_io::sync_file(target)) return std::unexpected(io_at(target, flushed));
+    for (fs::path at = target.parent_path(); at != fresh && folders.insert(at).second;) at = at.parent_path();
     if (std::find(units.begin(), units.end(), *unit) == units.end()) units.push_back(std::move(*unit));
+  }
+  // The innermost first, "new" itself last.
+  for (auto at = folders.rbegin(); at != folders.rend(); ++at) {
+    if (auto flushed = tervane_io::sync_folder(*at)) return std::unexpected(io_at(*at, flushed));
   }
   return units;
 }

@@ -16,6 +16,7 @@
 
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_archive/zip.hpp"
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_child.hpp"
@@ -29,6 +30,11 @@ using tervane_testkit::file_contents;
 using Files = tervane_testkit::FileTree;
 using tervane_testkit::lay_out;
 Files tree(const fs::path& folder) { return tervane_testkit::file_tree(folder); }
+
+std::string step_text(const tervane_io::FlushStep& step, const fs::path& base) {
+  static constexpr const char* kinds[] = {"data", "folder", "rename"};
+  return std::string(kinds[step.kind]) + " " + step.path.lexically_relative(base).generic_string();
+}
 
 std::string run(const std::string& command) {
   std::string out;
@@ -161,6 +167,35 @@ TEST_F(Snapshots, ForeignFilesAreNotListed) {
   EXPECT_EQ(listed->front().id, "snapshot-1000");
   EXPECT_TRUE(delete_snapshot(root_, "pack", "plain"));
   EXPECT_TRUE(list(root_, "missing")->empty());
+}
+
+// A snapshot's final name tells it is whole, and a restore deletes the player's originals once
+// it commits: neither may stand on bytes a power cut can still take away.
+TEST_F(Snapshots, WhatASnapshotPublishesIsOnDiskFirst) {
+  std::vector<std::string> created;
+  {
+    tervane_io::FlushLog log;
+    EXPECT_EQ(snapshot(), "snapshot-1000");
+    for (const auto& step : log.steps()) created.push_back(step_text(step, folder_));
+  }
+  // The first snapshot makes its folder too.
+  EXPECT_EQ(created, (std::vector<std::string>{"folder ..", "data snapshot-1000.zip.tmp", "rename snapshot-1000.zip",
+                                               "folder ."}));
+
+  tervane_io::FlushLog log;
+  auto units = restore(root_, "pack", "snapshot-1000", game_);
+  ASSERT_TRUE(units) << units.error().message();
+  const fs::path work = restore_dir(root_, "pack", "snapshot-1000");
+  std::vector<std::string> restored;
+  for (const auto& step : log.steps()) {
+    restored.push_back(step_text(step, work));
+    if (step.kind == tervane_io::FlushStep::Rename) break;  // the journal
+  }
+  EXPECT_EQ(restored, (std::vector<std::string>{
+                          "data new/saves/A/level.dat", "data new/saves/A/region/r.0.0.mca",
+                          "data new/saves/B/level.dat", "data new/config/mod.toml", "data new/options.txt",
+                          "folder new/saves/B", "folder new/saves/A/region", "folder new/saves/A", "folder new/saves",
+                          "folder new/config", "folder new", "data restore.json.tmp", "rename restore.json"}));
 }
 
 TEST_F(Snapshots, RestoreGivesBackTheOldState) {

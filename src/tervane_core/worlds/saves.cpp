@@ -14,6 +14,7 @@
 #include "tervane_core/display.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/worlds/in_use.hpp"
+#include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_text/characters.hpp"
@@ -132,7 +133,9 @@ WorldInfo read_world(const fs::path& folder, const std::string& name) {
   return info;
 }
 
-// Files and folders only; links and other kinds are neither copied nor followed.
+// Files and folders only; links and other kinds are neither copied nor followed. Every file and
+// folder is flushed once written: the copy takes the world's name by a rename, which a power cut
+// must not leave standing over empty or short files.
 std::error_code copy_tree(const fs::path& from, const fs::path& to) {
   std::error_code code;
   fs::create_directories(to, code);
@@ -153,11 +156,32 @@ std::error_code copy_tree(const fs::path& from, const fs::path& to) {
         if (!code) fs::last_write_time(target, time, code);
         if (code) return code;
       }
+      if (auto failed = tervane_io::sync_file(target)) return failed;
     } else if (fs::is_directory(status)) {
       if (auto failed = copy_tree(it->path(), target)) return failed;
     }
   }
-  return code;
+  if (code) return code;
+  return tervane_io::sync_folder(to);
+}
+
+// Flushes every folder under `root` and `root` itself, the innermost first, so that the names
+// of the files written into them survive with their bytes.
+std::error_code sync_tree_folders(const fs::path& root) {
+  std::error_code code;
+  std::vector<fs::path> folders;
+  fs::recursive_directory_iterator it(root, code);
+  if (code) return code;
+  for (const fs::recursive_directory_iterator end; it != end; it.increment(code)) {
+    const auto status = it->symlink_status(code);
+    if (code) return code;
+    if (fs::is_directory(status)) folders.push_back(it->path());
+  }
+  if (code) return code;
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    if (auto failed = tervane_io::sync_folder(*folder)) return failed;
+  }
+  return tervane_io::sync_folder(root);
 }
 
 std::string first_free(const fs::path& saves, const std::string& base) {
@@ -207,7 +231,10 @@ std::expected<void, WorldError> extract_world(const zip::Reader& archive, const 
       const auto& failure = written.error();
       return std::unexpected(WorldError::io(failure.text, failure.code));
     }
+    // Flushed before the rename gives the world its name; see `copy_tree`.
+    if (auto failed = tervane_io::sync_file(target)) return std::unexpected(WorldError::io(failed));
   }
+  if (auto failed = sync_tree_folders(temporary)) return std::unexpected(WorldError::io(failed));
   return {};
 }
 
@@ -329,6 +356,8 @@ std::expected<std::string, WorldError> duplicate(const fs::path& game, std::stri
     if (failed == std::errc::file_exists) return std::unexpected(WorldError::already_exists(std::string(new_name)));
     return std::unexpected(WorldError::io(failed));
   }
+  // The copy's bytes are on disk already; a failed flush here risks only its new name.
+  (void)tervane_io::sync_folder(*saves);
   return std::string(new_name);
 }
 
@@ -399,7 +428,10 @@ std::expected<std::string, WorldError> import_zip(const fs::path& game, const fs
       return std::unexpected(extracted.error());
     }
     const auto failed = rename_no_replace(temporary, *saves / final_name);
-    if (!failed) return final_name;
+    if (!failed) {
+      (void)tervane_io::sync_folder(*saves);
+      return final_name;
+    }
     remove_quietly(temporary);
     // Someone took the name meanwhile: try the next free one, a few times at most.
     if (failed != std::errc::file_exists || attempt == 3) return std::unexpected(WorldError::io(failed));

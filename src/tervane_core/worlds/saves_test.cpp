@@ -1,6 +1,8 @@
 #include "tervane_core/worlds/saves.hpp"
 
 #include <chrono>
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +340,45 @@ TEST_F(SavesTest, an_export_is_on_disk_before_it_replaces_the_destination) {
     steps.push_back(std::string(kinds[step.kind]) + " " + step.path.lexically_relative(dir.path()).string());
   }
   EXPECT_EQ(steps, (std::vector<std::string>{"data W.zip.part", "rename W.zip", "folder ."}));
+}
+
+// A copy or an import takes the world's name by one rename. A power cut after it must not leave
+// empty or short files under that name: every file and folder of the new world is flushed
+// while it still has its hidden name, and the saves folder after the rename.
+TEST_F(SavesTest, a_new_world_is_on_disk_before_it_takes_its_name) {
+  world("W");
+  dir.write("game/saves/W/region/r.0.0.mca", "R");
+  const auto archive = dir.path() / "W.zip";
+  ASSERT_TRUE(write_zip(archive, {{"W/level.dat", "L"}, {"W/region/r.0.0.mca", "R"}}));
+  struct Case {
+    std::string name;
+    std::function<std::expected<std::string, WorldError>()> make;
+    std::string temporary;
+  };
+  const std::vector<Case> cases = {
+      {"duplicate", [&] { return saves::duplicate(game, "W", "W copy"); }, ".W copy.copying"},
+      {"import", [&] { return saves::import_zip(game, archive); }, ".W 2.copying"},
+  };
+  for (const auto& c : cases) {
+    tervane_io::FlushLog log;
+    auto made = c.make();
+    ASSERT_TRUE(made.has_value()) << c.name << ": " << made.error().message();
+    std::set<std::string> before;
+    std::vector<std::string> after;
+    for (const auto& step : log.steps()) {
+      const auto relative = step.path.lexically_relative(game / "saves");
+      const std::string kind = step.kind == tervane_io::FlushStep::Data ? "data " : "folder ";
+      if (*relative.begin() == c.temporary) {
+        EXPECT_TRUE(after.empty()) << c.name << ": " << relative << " flushed after the rename";
+        before.insert(kind + relative.lexically_relative(c.temporary).generic_string());
+      } else {
+        after.push_back(kind + relative.generic_string());
+      }
+    }
+    EXPECT_EQ(before, (std::set<std::string>{"data level.dat", "data region/r.0.0.mca", "folder region", "folder ."}))
+        << c.name;
+    EXPECT_EQ(after, (std::vector<std::string>{"folder ."})) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "tervane_core/worlds/map/context.hpp"
 
-#include <fstream>
 #include <limits>
+#include <span>
 #include <vector>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_nbt/reader.hpp"
 
 namespace tervane_core::worlds::map::context {
@@ -33,15 +34,14 @@ std::optional<Tag> read(const fs::path& root, const fs::path& file) {
     const auto status = fs::symlink_status(step, ec);
     if (ec || !fs::exists(status) || fs::is_symlink(status)) return std::nullopt;
   }
-  std::ifstream in(step, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(save_file_limit + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  const auto got = static_cast<std::size_t>(in.gcount());
-  if (got > save_file_limit) return std::nullopt;
-  bytes.resize(got);
-  auto tag = tervane_nbt::parse_maybe_gzip(bytes);
+  // A FIFO or device planted in a save would hold the whole world list on its open or read.
+  const auto read = tervane_io::read_small_file(step, save_file_limit);
+  if (!read) return std::nullopt;
+  const std::optional<std::string>& text = *read;
+  if (!text) return std::nullopt;
+  const std::string& bytes = *text;
+  auto tag =
+      tervane_nbt::parse_maybe_gzip(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   if (!tag) return std::nullopt;
   return std::move(*tag);
 }

@@ -3,8 +3,10 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tervane_nbt/writer.hpp"
+#include "tervane_testkit/fifo.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::worlds::map::context {
@@ -100,6 +102,28 @@ TEST(MapContexts, files_reached_through_links_are_not_read) {
       EXPECT_EQ(world.context.seed, std::nullopt);
     }
   }
+}
+
+// A FIFO in a save, left by a mod or by anyone who can write the game folder, must not hold the
+// world list until something writes to it.
+TEST(MapContexts, a_fifo_in_place_of_a_save_file_is_no_file) {
+  tervane_testkit::TempDir tmp;
+  const auto game = tmp.path() / "game";
+  level(game, "Piped", {});
+  const auto fifo = game / "saves/Piped/data/minecraft/world_gen_settings.dat";
+  fs::create_directories(fifo.parent_path());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  std::expected<std::vector<WorldMapContext>, WorldError> worlds = std::unexpected(WorldError::not_a_world());
+  bool read_it = true;
+  EXPECT_TRUE(tervane_testkit::returns_without_a_writer(fifo, [&] {
+    read_it = read(game, fifo).has_value();
+    worlds = contexts("inst", game);
+  }));
+  EXPECT_FALSE(read_it);
+  ASSERT_TRUE(worlds);
+  ASSERT_EQ(worlds->size(), 1u);
+  EXPECT_EQ(worlds->front().context.seed, std::nullopt);
 }
 
 }  // namespace
