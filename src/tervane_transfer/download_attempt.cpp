@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -114,9 +115,10 @@ std::string wrong_range_message(std::uint64_t start, const TransportResponse& re
 Kept kept_bytes(const std::optional<Note>& note, const fs::path& part, const TransferRequest& request,
                 const std::string& source) {
   if (!note || !note->continues(source, request.expected_digest)) return {};
-  // Only a file of our own is resumed from: not what a link at the part's name leads to.
+  // Only a file of our own is resumed from: not what a link at the part's name leads to, nor a
+  // file that has another name too.
   struct stat info {};
-  if (::lstat(part.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (::lstat(part.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return {};
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (!note->written) {
     if (size == 0 || (request.expected_size && size >= *request.expected_size)) return {};
@@ -132,19 +134,18 @@ Kept kept_bytes(const std::optional<Note>& note, const fs::path& part, const Tra
 }
 
 std::expected<OutputFile, std::error_code> open_part(const fs::path& part, std::uint64_t offset) {
-  auto file = OutputFile::open(part, offset == 0);
-  // A fresh start owes nothing to a link left at the part's name (something else writes the
-  // destination's folder): it is replaced, never written through.
-  if (!file && offset == 0 && file.error() == std::errc::too_many_symbolic_link_levels) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    file = OutputFile::open(part, true);
+  // A fresh start owes nothing to what is at the part's name (something else writes the
+  // destination's folder): a link of either kind, or a FIFO, is replaced, never written through.
+  if (offset == 0) {
+    // A folder there fails as opening it would; a missing folder is made by the creation.
+    if (::unlink(part.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
+      return std::unexpected(tervane_io::last_error());
+    return OutputFile::create_new(part);
   }
+  auto file = OutputFile::open(part, false);
   if (!file) return file;
-  if (offset > 0) {
-    if (auto error = file->set_length(offset)) return std::unexpected(error);
-    if (auto error = file->seek(offset)) return std::unexpected(error);
-  }
+  if (auto error = file->set_length(offset)) return std::unexpected(error);
+  if (auto error = file->seek(offset)) return std::unexpected(error);
   return file;
 }
 

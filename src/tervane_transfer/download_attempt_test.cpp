@@ -1,15 +1,18 @@
 #include "tervane_transfer/download_attempt.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "tervane_testkit/file_contents.hpp"
@@ -100,6 +103,59 @@ TEST_F(Attempt, a_link_at_the_part_name_is_replaced_not_written_through) {
   const auto asked = server_.received("/file.bin");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_FALSE(asked[0].header("range"));
+}
+
+// A second name of someone else's file at the part's name is no part of ours either: neither
+// truncated and filled from the start nor resumed into.
+TEST_F(Attempt, a_second_name_at_the_part_name_is_replaced_not_written_through) {
+  const std::string body = pattern(1000);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  for (const bool noted : {false, true}) {
+    SCOPED_TRACE(noted ? "with a note that would continue it" : "without a note");
+    const fs::path outside = destination_.parent_path().parent_path() / "private.txt";
+    fs::create_directories(destination_.parent_path());
+    fs::remove(destination_);
+    fs::remove(part_path(destination_));
+    const std::string kept = body.substr(0, 600) + "private";
+    std::ofstream(outside, std::ios::binary | std::ios::trunc) << kept;
+    fs::create_hard_link(outside, part_path(destination_));
+    note_.reset();
+    if (noted) note_ = Note{part_path(destination_), server_.url("/file.bin"), "\"v1\"", std::nullopt, std::nullopt};
+    ASSERT_TRUE(attempt(request()));
+    EXPECT_EQ(file_contents(destination_), body);
+    EXPECT_EQ(file_contents(outside), kept);
+  }
+}
+
+// Runs `call` on a thread and tells whether it returned within a generous wait. A call still
+// waiting for a reader of `fifo` after that is let go by one, so a regression fails rather
+// than hangs; the readers stay open until the call is over, so its writes do not kill the test.
+bool returns_without_a_reader(const fs::path& fifo, const std::function<void()>& call) {
+  std::packaged_task<void()> task(call);
+  auto done = task.get_future();
+  std::thread thread(std::move(task));
+  const bool returned = done.wait_for(10s) == std::future_status::ready;
+  std::vector<int> readers;
+  while (done.wait_for(50ms) != std::future_status::ready) {
+    if (const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); reader >= 0)
+      readers.push_back(reader);
+  }
+  thread.join();
+  for (const int reader : readers) ::close(reader);
+  done.get();
+  return returned;
+}
+
+TEST_F(Attempt, a_fifo_at_the_part_name_is_replaced_without_waiting_for_a_reader) {
+  const std::string body = pattern(1000);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  fs::create_directories(destination_.parent_path());
+  const fs::path fifo = part_path(destination_);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::optional<std::expected<std::uint64_t, AttemptFailure>> result;
+  EXPECT_TRUE(returns_without_a_reader(fifo, [&] { result = attempt(request()); }));
+  ASSERT_TRUE(result && *result);
+  EXPECT_EQ(file_contents(destination_), body);
 }
 
 TEST_F(Attempt, resumes_a_kept_prefix_with_if_range) {

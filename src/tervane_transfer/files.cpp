@@ -19,6 +19,14 @@ namespace {
 
 std::atomic<std::uint64_t> backup_sequence{0};
 
+// The most bytes a name ".{name}.tervane.{pid}.{n}{ending}" leaves to `name`, whatever `n` is.
+std::size_t room_beside(std::string_view ending) {
+  constexpr std::size_t sequence_digits = 20;
+  const std::size_t fixed = std::string_view(".").size() + std::string_view(".tervane.").size() +
+                            std::to_string(::getpid()).size() + 1 + sequence_digits + ending.size();
+  return longest_file_name - fixed;
+}
+
 // An unnamed file is named through its descriptor's link in /proc, so none is made without it.
 bool can_name_unnamed_files() {
 #if defined(O_TMPFILE)
@@ -141,9 +149,32 @@ TransferError file_system_error(const tervane_io::Error& error) {
   return TransferError::file_system(error.operation, error.path, error.reason());
 }
 
+std::string name_within(std::string_view name, std::size_t room) {
+  if (name.size() <= room) return std::string(name);
+  constexpr std::size_t digest_digits = 16;
+  auto hasher = ContentHasher::for_kind(ContentDigest::Kind::Sha256);
+  hasher.update(name);
+  const std::string digest = std::move(hasher).finish_hex().substr(0, digest_digits);
+  std::size_t kept = room - 1 - digest_digits;
+  while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
+  std::string out(name.substr(0, kept));
+  out += '.';
+  out += digest;
+  return out;
+}
+
 std::expected<TemporaryFile, TransferError> create_temporary_sibling(const fs::path& destination) {
-  auto created = tervane_io::create_temporary_sibling(destination);
-  if (!created) return std::unexpected(file_system_error(created.error()));
+  // A name the temporary's additions would take past the limit can never be made: a stand-in
+  // with a shortened name in the same folder gives the temporary its name.
+  const std::string name = tervane_io::destination_file_name(destination);
+  const std::string fitting = name_within(name, room_beside(".part"));
+  const bool stand_in = fitting != name;
+  auto created = tervane_io::create_temporary_sibling(stand_in ? tervane_io::destination_folder(destination) / fitting
+                                                               : destination);
+  if (!created) {
+    if (stand_in && created.error().operation == "create unique temporary file") created.error().path = destination;
+    return std::unexpected(file_system_error(created.error()));
+  }
   return std::move(*created);
 }
 
@@ -176,9 +207,10 @@ std::expected<void, TransferError> publish_temporary(const fs::path& temporary, 
   // A folder where the file belongs (an unpacked jar, a tool's leftover) would block every
   // repair for ever. It is moved aside, the file takes its place, and only then is it removed;
   // when the file cannot take its place, the folder is put back.
-  const fs::path backup = tervane_io::destination_folder(destination) /
-                          ("." + tervane_io::destination_file_name(destination) + ".tervane." +
-                           std::to_string(::getpid()) + "." + std::to_string(backup_sequence.fetch_add(1)) + ".backup");
+  const fs::path backup =
+      tervane_io::destination_folder(destination) /
+      ("." + name_within(tervane_io::destination_file_name(destination), room_beside(".backup")) + ".tervane." +
+       std::to_string(::getpid()) + "." + std::to_string(backup_sequence.fetch_add(1)) + ".backup");
   if (::rename(destination.c_str(), backup.c_str()) != 0) {
     return std::unexpected(file_system_error("stage previous destination", destination, tervane_io::last_error()));
   }

@@ -12,12 +12,14 @@
 //   ... write and verify *file ...
 //   if (auto published = publish_unnamed_file(std::move(*file), part, destination, "sync partial download"); ...
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "tervane_io/digest.hpp"
@@ -59,8 +61,15 @@ inline constexpr std::uint64_t writeback_step = 8 * 1024 * 1024;
 
 using tervane_io::TemporaryFile;
 
+// The longest name of a folder entry on the systems the launcher writes to, in bytes.
+inline constexpr std::size_t longest_file_name = 255;
+
+// `name` when it has at most `room` bytes; else its first bytes (whole letters), "." and 16 hex
+// digits of its SHA-256, `room` bytes or fewer, so long names that share a beginning stay apart.
+std::string name_within(std::string_view name, std::size_t room);
+
 // A new, uniquely named file ".{name}.tervane.{pid}.{n}.part" beside the destination (its
-// folder is created when missing).
+// folder is created when missing); a name too long for that is cut short by `name_within`.
 [[nodiscard]] std::expected<TemporaryFile, TransferError> create_temporary_sibling(
     const std::filesystem::path& destination);
 

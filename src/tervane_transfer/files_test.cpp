@@ -83,6 +83,33 @@ TEST(TemporarySibling, gets_a_unique_hidden_name_beside_the_destination) {
   EXPECT_TRUE(nameless->path.filename().string().starts_with(".download.tervane.")) << nameless->path;
 }
 
+// A file system takes names of up to 255 bytes; the temporaries' names are longer than the
+// destination's, yet a destination with a name that long must still be published.
+TEST(TemporarySibling, a_name_too_long_for_the_additions_is_cut_to_fit_and_kept_apart) {
+  tervane_testkit::TempDir dir;
+  const std::string short_name(150, 's');
+  auto kept = create_temporary_sibling(dir.path() / short_name);
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_TRUE(kept->path.filename().native().starts_with("." + short_name + ".tervane.")) << kept->path;
+
+  std::vector<std::string> names;
+  for (const std::string end : {".jar", ".zip", "\xC3\xA9\xC3\xA9.jar"}) {
+    const fs::path destination =
+        dir.path() / "long" / (std::string(200, 'm') + "\xC3\xA9" + std::string(40, 'm') + end);
+    auto made = create_temporary_sibling(destination);
+    ASSERT_TRUE(made) << made.error().message();
+    const std::string name = made->path.filename().native();
+    EXPECT_LE(name.size(), 255u) << name;
+    EXPECT_EQ(made->path.parent_path(), destination.parent_path());
+    EXPECT_TRUE(name.starts_with("." + std::string(180, 'm'))) << name;
+    EXPECT_TRUE(name.ends_with(".part")) << name;
+    EXPECT_TRUE(tervane_text::is_valid_utf8(name)) << name;
+    names.push_back(name.substr(0, name.find(".tervane.")));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+}
+
 TEST(PublishTemporary, replaces_the_destination_in_one_rename) {
   tervane_testkit::TempDir dir;
   const auto destination = dir.write("a.jar", "old");
@@ -95,6 +122,20 @@ TEST(PublishTemporary, replaces_the_destination_in_one_rename) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().operation(), "publish verified file");
   EXPECT_EQ(failed.error().path(), destination);
+}
+
+TEST(PublishTemporary, replaces_a_folder_at_the_destination_whatever_the_length_of_its_name) {
+  for (const std::string& name : {std::string("a.jar"), std::string(251, 'm') + ".jar"}) {
+    SCOPED_TRACE(name.size());
+    tervane_testkit::TempDir dir;
+    dir.write("out/" + name + "/inside", "a folder stands at the destination");
+    const auto temporary = dir.write("out/.new.tmp", "new");
+    const auto destination = dir.path() / "out" / name;
+    auto published = publish_temporary(temporary, destination);
+    ASSERT_TRUE(published) << published.error().message();
+    EXPECT_EQ(file_contents(destination), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(destination.parent_path()), {}), 1);
+  }
 }
 
 // What a folder holds, by name.
@@ -237,6 +278,16 @@ TEST(CopyVerifiedCandidate, publishes_a_matching_copy_and_leaves_nothing_behind_
   EXPECT_FALSE(copy_verified_candidate(candidate, other, 4, std::nullopt));
   EXPECT_FALSE(fs::exists(other));
   EXPECT_TRUE(fs::is_empty(other.parent_path()));
+}
+
+TEST(CopyVerifiedCandidate, installs_a_destination_with_a_name_of_the_longest_length) {
+  tervane_testkit::TempDir dir;
+  const auto candidate = dir.write("cache/a", "abc");
+  const auto destination = dir.path() / "out" / (std::string(251, 'm') + ".jar");
+  auto copied = copy_verified_candidate(candidate, destination, 3, ContentDigest{ContentDigest::Kind::Sha1, abc_sha1});
+  ASSERT_TRUE(copied) << copied.error().message();
+  EXPECT_EQ(file_contents(destination), "abc");
+  EXPECT_EQ(names_in(destination.parent_path()), std::vector<std::string>{destination.filename().native()});
 }
 
 TEST(PartPath, is_hidden_beside_the_destination) {

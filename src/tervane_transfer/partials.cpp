@@ -15,28 +15,10 @@ bool Note::continues(std::string_view url, const std::optional<ContentDigest>& e
 
 namespace {
 
-// The longest name of a folder entry on the systems the launcher writes to, in bytes.
-constexpr std::size_t longest_name = 255;
-// Hex digits of the name's digest that stand in for the end of a name too long to keep whole.
-constexpr std::size_t digest_digits = 16;
-
 void append_part_name(std::string& out, std::string_view name) {
+  // A destination with a name of nearly the longest length must still get a part beside it.
   out += '.';
-  if (1 + name.size() + part_suffix.size() <= longest_name) {
-    out += name;
-  } else {
-    // A destination with a name of nearly the longest length must still get a part beside it:
-    // its name is cut short at a letter's boundary, and the digest keeps long names that share
-    // a beginning apart.
-    auto hasher = ContentHasher::for_kind(ContentDigest::Kind::Sha256);
-    hasher.update(name);
-    const std::string digest = std::move(hasher).finish_hex().substr(0, digest_digits);
-    std::size_t kept = longest_name - 2 - digest.size() - part_suffix.size();
-    while (kept > 0 && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80) --kept;
-    out += name.substr(0, kept);
-    out += '.';
-    out += digest;
-  }
+  out += name_within(name, longest_file_name - 1 - part_suffix.size());
   out += part_suffix;
 }
 

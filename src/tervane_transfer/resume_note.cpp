@@ -1,5 +1,8 @@
 #include "tervane_transfer/resume_note.hpp"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <ios>
 #include <limits>
 #include <map>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/publish.hpp"
@@ -237,6 +241,37 @@ void Partials::remove(const fs::path& destination) const {
   fs::remove(note_path(destination), ignored);
 }
 
+namespace {
+
+// What `write` names a note's temporary: "{64 hex digits}.txt.tmp".
+constexpr std::string_view note_temporary_ending = ".txt.tmp";
+
+bool is_note_temporary_name(const fs::path& path) {
+  const std::string name = path.filename().native();
+  constexpr std::size_t digits = 64;
+  if (name.size() != digits + note_temporary_ending.size() || !name.ends_with(note_temporary_ending)) return false;
+  for (std::size_t i = 0; i < digits; ++i) {
+    const char c = name[i];
+    if ((c < '0' || c > '9') && (c < 'a' || c > 'f')) return false;
+  }
+  return true;
+}
+
+// A kill between a note's write and its rename leaves the temporary, which no later write of
+// another destination replaces. It goes once it is as old as a stale part: a younger one may
+// belong to a write under way.
+void remove_stale_note_temporary(const fs::path& path, std::chrono::system_clock::time_point now,
+                                 std::chrono::seconds maximum_age) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) return;
+  const auto modified = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(info.st_mtim.tv_sec)));
+  if (modified > now || now - modified < maximum_age) return;
+  ::unlink(path.c_str());
+}
+
+}  // namespace
+
 bool is_part_file_name(const fs::path& path) {
   const std::string name = path.filename().native();
   return name.size() > 1 + part_suffix.size() && name.front() == '.' && name.ends_with(part_suffix);
@@ -252,6 +287,10 @@ std::size_t sweep_partials(const fs::path& folder, std::chrono::seconds maximum_
   for (auto it = entries; it != fs::directory_iterator(); it.increment(error)) {
     if (error) break;
     const fs::path note_file = it->path();
+    if (is_note_temporary_name(note_file)) {
+      remove_stale_note_temporary(note_file, now, maximum_age);
+      continue;
+    }
     if (note_file.extension() != ".txt") continue;
 
     std::error_code ignored;

@@ -9,8 +9,8 @@
 //   sweep_partials(partials.folder, std::chrono::days(7));
 //
 // A note file is lines of "key<TAB>value": part, source, validator, sha1 or sha256, and for a
-// ranged part length and written ("0-4194304,12582912-13631488"). Notes are written in place,
-// not atomically: a note cut short by a crash decodes as refused and the download starts afresh.
+// ranged part length and written ("0-4194304,12582912-13631488"). Notes are written to
+// "{name}.tmp" and renamed over the note, so a crash keeps the older note whole.
 
 #include <chrono>
 #include <cstddef>
@@ -43,8 +43,9 @@ bool is_part_file_name(const std::filesystem::path& path);
 
 // Deletes every partial download whose part file was last modified `maximum_age` or more ago
 // (part file first, then its note) and every note that cannot be read or decoded or whose part
-// file is missing. Gives how many partial downloads went (note and part file both). Reports
-// nothing and stops at nothing.
+// file is missing, and every note temporary ("{64 hex digits}.txt.tmp") left `maximum_age` or
+// more ago. Gives how many partial downloads went (note and part file both). Reports nothing
+// and stops at nothing.
 std::size_t sweep_partials(const std::filesystem::path& folder, std::chrono::seconds maximum_age);
 
 }  // namespace tervane_transfer

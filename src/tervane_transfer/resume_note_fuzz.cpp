@@ -5,9 +5,10 @@
 //   1  a note built from the bytes: whatever encodes decodes to the same note;
 //   2  a scratch partial-downloads folder whose notes are the bytes (split at NUL; "$G", "$O",
 //      "$P" and "$L" stand for the game folder, an outside folder, the notes folder and a link to
-//      the outside folder; flag 32 adds a FIFO note): `Partials::read` gives only a note naming
-//      the destination's own part file, and `sweep_partials` deletes nothing but part files and
-//      the folder's own notes, changes no other byte and waits for no FIFO's writer;
+//      the outside folder; flag 32 adds a FIFO note, flag 64 a note's temporary left by a kill):
+//      `Partials::read` gives only a note naming the destination's own part file, and
+//      `sweep_partials` deletes nothing but part files and the folder's own notes and note
+//      temporaries, changes no other byte and waits for no FIFO's writer;
 //   3  Content-Range, ETag and Last-Modified values (split at LF): what is read is what was
 //      written, a validator is trimmed and a weak ETag is never one.
 #include <unistd.h>
@@ -256,6 +257,11 @@ void partial_folder(std::string_view text) {
                                  : notes / (std::to_string(i) + ((flags & 8) && i % 2 == 0 ? ".note" : ".txt"));
     write_file(file, note);
   }
+  if (flags & 64) {
+    fs::path temporary = partials.note_path(destination);
+    temporary += ".tmp";
+    write_file(temporary, "part\t");
+  }
   for (const auto& [path, entry] : snapshot(root)) {
     if (entry.kind != 'l') make_old(path);
   }
@@ -280,8 +286,9 @@ void partial_folder(std::string_view text) {
       require(now->second == entry);
       continue;
     }
-    // Gone: a note of the folder itself or a part file.
+    // Gone: a note of the folder itself, a note temporary or a part file.
     if (path.parent_path() == notes && path.extension() == ".txt") continue;
+    if (path.parent_path() == notes && path.native().ends_with(".txt.tmp")) continue;
     if (tervane_transfer::is_part_file_name(path)) {
       ++parts_gone;
       continue;

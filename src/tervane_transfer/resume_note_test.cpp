@@ -308,6 +308,37 @@ TEST_F(Sweep, a_fifo_or_an_oversized_note_is_refused_without_blocking) {
   EXPECT_TRUE(fs::exists(partials_.note_path(kept)));
 }
 
+// A kill between a note's write and its rename leaves the note's temporary behind.
+TEST_F(Sweep, deletes_note_temporaries_left_long_ago_and_nothing_else) {
+  const auto kept = partial("kept.jar", 0s);
+  const auto month = std::chrono::hours(24 * 30);
+  const auto left = [&](const std::string& name, std::chrono::seconds age) {
+    fs::path path = dir_.write("partial-downloads/" + name, "part\t/x/.a.tervane.part\n");
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+    return path;
+  };
+  const std::string hex(64, 'a');
+  const fs::path stale =
+      left(partials_.note_path(dir_.path() / "game" / "cut.jar").filename().native() + ".tmp", month);
+  const fs::path fresh = left(hex + ".txt.tmp", 0s);
+  const fs::path others[] = {
+      left("readme.txt.tmp", month),
+      left(std::string(64, 'A') + ".txt.tmp", month),
+      left(hex + "0.txt.tmp", month),
+      left(hex + ".tmp", month),
+  };
+  const fs::path folder = partials_.folder / (std::string(64, 'b') + ".txt.tmp");
+  fs::create_directories(folder);
+  fs::last_write_time(folder, fs::file_time_type::clock::now() - month);
+
+  EXPECT_EQ(sweep_partials(partials_.folder, std::chrono::seconds(604800)), 0u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(stale)));
+  EXPECT_TRUE(fs::exists(fresh));
+  for (const auto& other : others) EXPECT_TRUE(fs::exists(other)) << other;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::exists(partials_.note_path(kept)));
+}
+
 TEST_F(Sweep, an_unlistable_folder_gives_zero) {
   EXPECT_EQ(sweep_partials(dir_.path() / "missing", std::chrono::seconds(1)), 0u);
 }
