@@ -28,8 +28,8 @@
 #include "tervane_core/launcher_service/activity_operations.hpp"
 #include "tervane_core/launcher_service/current.hpp"
 #include "tervane_core/launcher_service/game_settings_operations.hpp"
-#include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/run_blocking.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/launcher_service/startup_notes.hpp"
 #include "tervane_core/launching/coordinator.hpp"
 #include "tervane_core/launching/parts.hpp"
@@ -193,7 +193,6 @@ Result<void> run_blocking(tervane_runtime::WorkerPool& pool, const std::function
   return std::unexpected(ServiceError::io(fmt::format("blocking job failed: {}", *failure)));
 }
 
-
 LauncherService::LauncherService() = default;
 
 LauncherService::~LauncherService() {
@@ -221,6 +220,8 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
   // Before anything is built on the stores: no operation may meet a half-finished one.
   service->recovery_notes_ = startup_notes(layout, store, settings_store, log);
 
+  // Before the sweep, so that the notes of part files cleared here go with them.
+  clear_leftover_downloads(layout);
   (void)tervane_transfer::sweep_partials(layout.partial_downloads(), stale_partials);
   // A failed settlement is tried again by the next operation that changes the library.
   (void)settle_current_in(store.instances(), settings_store);

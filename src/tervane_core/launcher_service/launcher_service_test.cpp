@@ -197,6 +197,37 @@ TEST_F(LauncherServiceTest, sweeps_stale_partial_downloads_and_keeps_recent_ones
   EXPECT_TRUE(fs::exists(new_part));
 }
 
+// What a killed modpack install and earlier updates leave goes at the next start; what the
+// launcher did not name, and what a link points at, stays.
+TEST_F(LauncherServiceTest, clears_the_downloads_an_earlier_run_left_behind) {
+  const auto root = dir_.path() / "data";
+  const auto outside = dir_.write("elsewhere/keep.mrpack", "mine");
+  const struct {
+    const char* path;
+    bool cleared;
+  } cases[] = {
+      {"data/downloads/7/pack.mrpack", true},
+      {"data/downloads/12/.pack.mrpack.tervane.part", true},
+      {"data/downloads/readme.txt", false},
+      {"data/downloads/mine/pack.mrpack", false},
+      {"data/downloads/7a/pack.mrpack", false},
+      {"data/updates/Tervanex-0.2.4-macos-arm64.dmg", true},
+      {"data/updates/Tervanex-0.3.0-beta.1-macos-arm64.dmg", true},
+      {"data/updates/notes.txt", false},
+      {"data/updates/Tervanex-folder/inside.dmg", false},
+  };
+  for (const auto& c : cases) dir_.write(c.path, "x");
+  fs::create_directory_symlink(outside.parent_path(), root / "downloads" / "9");
+  fs::create_symlink(outside, root / "updates" / "Tervanex-link.dmg");
+
+  ASSERT_TRUE(LauncherService::open(options(root)));
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_.path() / c.path), !c.cleared) << c.path;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "downloads" / "9")));
+  EXPECT_FALSE(fs::exists(root / "downloads" / "7"));
+  EXPECT_TRUE(fs::is_symlink(root / "updates" / "Tervanex-link.dmg"));
+  EXPECT_TRUE(fs::exists(outside));
+}
+
 using Kind = RecoveryNote::Kind;
 
 std::vector<Kind> kinds_of(const std::vector<RecoveryNote>& notes) {

@@ -67,8 +67,8 @@ Result<instances::InstanceRecord> inner(LauncherService& service, std::string_vi
     return std::unexpected(ServiceError::install_failed(fmt::format("unsafe file name {}", quoted(file->filename))));
 
   // A folder of this install's own: two installs of one file at once would otherwise replace
-  // and delete each other's pack.
-  const std::filesystem::path folder = service.layout().root() / "downloads" / std::to_string(task);
+  // and delete each other's pack. One that a killed run left is cleared at the next start.
+  const std::filesystem::path folder = service.layout().downloads() / std::to_string(task);
   const std::filesystem::path pack = folder / file->filename;
   auto addresses = network::read_unless_cancelled(
       token, executor, [&content, chain = *chain, file = *file] { return content.file_sources(chain, file); });

@@ -9,6 +9,7 @@
 #include "tervane_core/instances/staged.hpp"
 #include "tervane_core/launching/marker.hpp"
 #include "tervane_core/storage/database.hpp"
+#include "tervane_core/version.hpp"
 #include "tervane_text/utf8.hpp"
 
 namespace tervane_core::launcher_service {
@@ -29,7 +30,47 @@ void create_missing_game_folders(const storage::Layout& layout, const instances:
   }
 }
 
+// The entries of `folder` that `leftover` picks, when `folder` is a real folder: a link to
+// somewhere else is not the launcher's to clear.
+template <class Pick>
+std::vector<fs::path> leftovers_in(const fs::path& folder, Pick leftover) {
+  std::vector<fs::path> picked;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(folder, ec)) || ec) return picked;
+  fs::directory_iterator entries(folder, ec);
+  if (ec) return picked;
+  for (auto it = entries; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code type_ec;
+    const fs::file_status status = it->symlink_status(type_ec);
+    if (type_ec) continue;
+    if (leftover(it->path().filename().string(), status)) picked.push_back(it->path());
+  }
+  return picked;
+}
+
+bool is_task_number(const std::string& name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
+
+void clear_leftover_downloads(const storage::Layout& layout) {
+  const auto installs = leftovers_in(layout.downloads(), [](const std::string& name, fs::file_status status) {
+    return is_task_number(name) && (fs::is_directory(status) || fs::is_symlink(status));
+  });
+  const std::string package_prefix = std::string(launcher_name) + "-";
+  const auto packages = leftovers_in(layout.updates(), [&](const std::string& name, fs::file_status status) {
+    return name.starts_with(package_prefix) && fs::is_regular_file(status);
+  });
+  for (const auto* found : {&installs, &packages}) {
+    for (const fs::path& path : *found) {
+      std::error_code ignored;
+      // Does not follow links: a link named like an install folder goes alone.
+      fs::remove_all(path, ignored);
+    }
+  }
+}
 
 std::vector<std::string> profile_candidates(const storage::Layout& layout, const instances::InstanceStore& store) {
   std::vector<std::string> names;

@@ -29,6 +29,13 @@ using storage::RecoveryNote;
 std::vector<RecoveryNote> startup_notes(const storage::Layout& layout, const instances::InstanceStore& store,
                                         const settings::SettingsStore& settings, const activity::ActivityLog& log);
 
+// Deletes what downloads of an earlier run left that nothing reads again: the folders of modpack
+// installs under `downloads/` (named by their task's number) and the update packages under
+// `updates/` (named "Tervanex-..."; the update loop installs a package as soon as it has it and
+// remembers it only in memory). Anything else there stays, and no link is followed. Call it
+// with the writer lock held and before this run can start a download.
+void clear_leftover_downloads(const storage::Layout& layout);
+
 // The sorted names of the folders under `profiles/` (UTF-8, not starting with ".") that are
 // not the id of a game in the store; an unreadable `profiles/` gives none.
 std::vector<std::string> profile_candidates(const storage::Layout& layout, const instances::InstanceStore& store);

@@ -70,6 +70,7 @@ std::filesystem::path Layout::locks() const { return root_ / "locks"; }
 std::filesystem::path Layout::writer_lock() const { return locks() / "writer.lock"; }
 
 std::filesystem::path Layout::partial_downloads() const { return root_ / "partial-downloads"; }
+std::filesystem::path Layout::downloads() const { return root_ / "downloads"; }
 std::filesystem::path Layout::updates() const { return root_ / "updates"; }
 std::filesystem::path Layout::runtimes() const { return root_ / "runtimes"; }
 std::filesystem::path Layout::injector() const { return root_ / "injector"; }

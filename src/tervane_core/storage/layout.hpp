@@ -59,6 +59,7 @@ class Layout {
 
   // Shared downloads and installed files.
   std::filesystem::path partial_downloads() const;                     // partial-downloads
+  std::filesystem::path downloads() const;                             // downloads
   std::filesystem::path updates() const;                               // updates
   std::filesystem::path runtimes() const;                              // runtimes
   std::filesystem::path injector() const;                              // injector
