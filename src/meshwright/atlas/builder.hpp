@@ -39,7 +39,13 @@ struct AtlasBuilder {
   std::map<std::string, resource_pack::TextureData> textures{};
   std::uint32_t max_size = 4096;
   std::uint32_t padding = 1;
+  // Names among `textures` the atlas may go without when not all fit: it then leaves out those
+  // too large for it on their own, and keeps the longest run from the front of this list that
+  // fits with the rest. The others must fit, or the build fails.
+  std::vector<std::string> optional{};
 
+  // Whether every texture fits the largest atlas the build may make.
+  bool fits() const;
   Result<TextureAtlas> build() &&;
 };
 

@@ -1,5 +1,7 @@
 #include "meshwright/atlas/builder.hpp"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace meshwright::atlas::builder {
@@ -54,6 +56,50 @@ TEST(AtlasBuilder, TexturesThatDoNotFitFailWithTheLimit) {
   EXPECT_EQ(failed.error().to_string(), "Atlas building error: Failed to pack 1 textures into 32x32 atlas");
   auto too_wide = AtlasBuilder{.textures = {{"big", coloured(128, 1, 1)}}, .max_size = 128}.build();
   ASSERT_FALSE(too_wide);  // 130 padded pixels never fit a 128 edge
+}
+
+TEST(AtlasBuilder, OptionalTexturesLeftOutWhenNotAllFit) {
+  // A 64 x 64 atlas holds nine 16 x 16 textures padded to 18 x 18: three rows of three.
+  auto squares = [](std::initializer_list<const char*> names) {
+    std::map<std::string, resource_pack::TextureData> textures;
+    for (const char* name : names) textures.emplace(name, coloured(16, 16, 1));
+    return textures;
+  };
+  const auto ten = squares({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"});
+  struct Case {
+    const char* what;
+    std::map<std::string, resource_pack::TextureData> textures;
+    std::vector<std::string> optional;
+    std::set<std::string> left_out;
+  };
+  auto with = [](std::map<std::string, resource_pack::TextureData> textures, const char* name,
+                 resource_pack::TextureData texture) {
+    textures.insert_or_assign(name, std::move(texture));
+    return textures;
+  };
+  const std::vector<Case> cases{
+      {"all fit: none left out", squares({"a", "b"}), {"a", "b"}, {}},
+      {"one too many: the last named", ten, {"b", "j", "c"}, {"c"}},
+      {"three too many",
+       with(with(ten, "k", coloured(16, 16, 1)), "l", coloured(16, 16, 1)),
+       {"a", "b", "c", "d"},
+       {"b", "c", "d"}},
+      {"one too large on its own goes first", with(ten, "j", coloured(100, 1, 1)), {"j", "i"}, {"j"}},
+  };
+  for (const auto& c : cases) {
+    AtlasBuilder builder{.textures = c.textures, .max_size = 64, .optional = c.optional};
+    EXPECT_EQ(builder.fits(), c.left_out.empty()) << c.what;
+    auto atlas = std::move(builder).build();
+    ASSERT_TRUE(atlas) << c.what;
+    EXPECT_EQ(atlas->width, 64u) << c.what;
+    for (const auto& [name, texture] : c.textures)
+      EXPECT_EQ(atlas->regions.contains(name), !c.left_out.contains(name)) << c.what << ": " << name;
+  }
+  // What is not optional must fit all the same.
+  auto failed =
+      AtlasBuilder{.textures = with(ten, "k", coloured(16, 16, 1)), .max_size = 64, .optional = {"a"}}.build();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().to_string(), "Atlas building error: Failed to pack 11 textures into 64x64 atlas");
 }
 
 }  // namespace

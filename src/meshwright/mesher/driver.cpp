@@ -7,7 +7,6 @@
 #include <mutex>
 #include <set>
 
-
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/mesher/entity/bindings.hpp"
@@ -193,6 +192,8 @@ Result<MesherOutput> MeshBuilder::build_from_partials(std::vector<PartialMesh> p
   auto atlas = build_atlas(std::move(ready));
   if (!atlas) return std::unexpected(atlas.error());
   profile.line("  build.atlas", started);
+  const auto left_out = left_out_of(*atlas);
+  for (auto& partial : partials) draw_left_out_plain(partial.face_textures, left_out);
 
   started = now();
   struct Layers {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/testing/entity_pack.hpp"
 #include "meshwright/testing/pictures.hpp"
+#include "tervane_image/png.hpp"
 
 namespace meshwright::mesher {
 namespace {
@@ -217,6 +220,160 @@ TEST(Mesher, EntitiesGiveTheSameFacesChunkedAndSingle) {
   EXPECT_EQ(opaque, triangles_of(single->opaque));
   EXPECT_EQ(triangles_of(chunked->cutout), triangles_of(single->cutout));
   EXPECT_EQ(triangles_of(chunked->transparent), triangles_of(single->transparent));
+}
+
+}  // namespace
+}  // namespace meshwright::mesher
+
+namespace meshwright::mesher {
+namespace {
+
+// The tiny pack with signs, player heads and text displays to draw: a 16 x 8 oak sign, a 16 x 16
+// steve, and a glyph sheet with a 4-pixel "B".
+resource_pack::ResourcePack composing_pack() {
+  auto pack = testing::tiny_pack();
+  auto font = testing::filled(128, 128, {0, 0, 0, 0});
+  for (char glyph : {'B', 's', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
+    for (std::uint32_t y = 0; y < 8; ++y)
+      for (std::uint32_t x = 0; x < 4; ++x)
+        testing::set_pixel(font, static_cast<std::uint32_t>(glyph % 16 * 8) + x,
+                           static_cast<std::uint32_t>(glyph / 16 * 8) + y, {255, 255, 255, 255});
+  pack.add_texture("minecraft", "font/ascii", font);
+  pack.add_texture("minecraft", "entity/signs/oak", testing::filled(16, 8, {150, 120, 80, 255}));
+  pack.add_texture("minecraft", "entity/player/wide/steve", testing::filled(16, 16, {60, 40, 30, 255}));
+  tervane_block_assets::entity::EntityLayer board;
+  board.texture_size = {64, 32};
+  tervane_block_assets::entity::Cube plank;
+  plank.origin = {-12, 14, -1};
+  plank.size = {24, 12, 2};
+  board.root.cubes.push_back(plank);
+  pack.entity_layers.emplace("minecraft:sign/standing/oak#main", board);
+  pack.add_model("minecraft", "block/oak_sign", {});  // no elements: the entity model draws it
+  pack.add_blockstate(
+      "minecraft", "oak_sign",
+      {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/oak_sign"}}}}});
+  tervane_block_assets::entity::EntityLayer head;
+  head.texture_size = {64, 64};
+  tervane_block_assets::entity::Cube skull;
+  skull.origin = {-4, 0, -4};
+  skull.size = {8, 8, 8};
+  head.root.cubes.push_back(skull);
+  pack.entity_layers.emplace("minecraft:player_head#main", head);
+  tervane_block_assets::entity::EntityLook look;
+  look.renderer = {"TextDisplayRenderer"};
+  pack.entity_looks.emplace("minecraft:text_display", look);
+  return pack;
+}
+
+std::string hex_png(std::uint32_t width, std::uint32_t height) {
+  auto picture = testing::filled(width, height, {7, 8, 9, 255});
+  auto png = tervane_image::encode_png(width, height, picture.pixels);
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : *png) out += {digits[b >> 4], digits[b & 15]};
+  return out;
+}
+
+std::size_t vertices_of(const MesherOutput& out) {
+  return out.opaque.positions.size() + out.cutout.positions.size() + out.transparent.positions.size();
+}
+
+// Whether every texture coordinate lies in the tile of a texture other than the missing one.
+bool all_on_real_tiles(const MesherOutput& out) {
+  std::vector<atlas::builder::AtlasRegion> tiles;
+  for (const auto& [name, region] : out.atlas.regions)
+    if (name != atlas::builder::kMissing) tiles.push_back(region);
+  constexpr float slack = 1e-5f;
+  for (const auto* layer : {&out.opaque, &out.cutout, &out.transparent})
+    for (const auto& uv : layer->uvs)
+      if (std::ranges::none_of(tiles, [&](const auto& r) {
+            return uv[0] >= r.u_min - slack && uv[0] <= r.u_max + slack && uv[1] >= r.v_min - slack &&
+                   uv[1] <= r.v_max + slack;
+          }))
+        return false;
+  return true;
+}
+
+TEST(Mesher, ComposedTexturesTheAtlasCannotHoldAreDrawnPlainOrLeftOut) {
+  const auto sign = [](int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "s%02d", n);
+    return InputBlock::make("minecraft:oak_sign").with_property("text1", text);
+  };
+  std::vector<std::pair<BlockPosition, InputBlock>> signs;
+  signs.reserve(40);
+  for (int n = 0; n < 40; ++n) signs.push_back({{2 * n, 5, 0}, sign(n)});
+  const auto head = InputBlock::make("minecraft:player_head");
+  const auto wide_skin = InputBlock::make("minecraft:player_head").with_property("skin", hex_png(4096, 1));
+  const auto text = InputBlock::make("entity:text_display").with_property("text", std::string(60, 'B'));
+  struct Case {
+    const char* what;
+    std::uint32_t atlas_max_size;
+    std::size_t stones;  // in a row below; 50,000 make a chunked run
+    std::vector<std::pair<BlockPosition, InputBlock>> blocks;
+    // The same faces, all with their own pictures, or none for what is left out.
+    std::uint32_t reference_max_size;
+    std::vector<std::pair<BlockPosition, InputBlock>> reference;
+    std::vector<std::string> kept, left_out;
+  };
+  const std::vector<Case> cases{
+      {"a head skin wider than any atlas shows the default skin",
+       4096,
+       1,
+       {{{0, 5, 0}, wide_skin}},
+       4096,
+       {{{0, 5, 0}, head}},
+       {"entity/player/wide/steve"},
+       {"_player_head/0_5_0"}},
+      {"the same in a chunked run",
+       4096,
+       50'000,
+       {{{0, 5, 0}, wide_skin}, {{4, 5, 0}, head}},
+       4096,
+       {{{0, 5, 0}, head}, {{4, 5, 0}, head}},
+       {"entity/player/wide/steve", "_player_head/4_5_0"},
+       {"_player_head/0_5_0"}},
+      {"signs past a full atlas lose their text, the first keep it",
+       256,
+       1,
+       signs,
+       4096,
+       signs,
+       {"_sign/entity/signs/oak_black_normal_s00", "entity/signs/oak"},
+       {"_sign/entity/signs/oak_black_normal_s39"}},
+      {"a text panel wider than the atlas is left out",
+       256,
+       1,
+       {{{0, 5, 0}, text}, {{2, 5, 0}, sign(0)}},
+       256,
+       {{{2, 5, 0}, sign(0)}},
+       {"_sign/entity/signs/oak_black_normal_s00"},
+       {"_text/200_40000000_center_" + std::string(60, 'B')}},
+  };
+  for (const auto& c : cases) {
+    auto run = [&](std::uint32_t max_size, const std::vector<std::pair<BlockPosition, InputBlock>>& blocks) {
+      auto config = MesherConfig::make_default();
+      config.atlas_max_size = max_size;
+      ListSource source;
+      for (std::size_t i = 0; i < c.stones; ++i)
+        source.blocks.push_back({{static_cast<int>(2 * i), 0, 0}, InputBlock::make("minecraft:stone")});
+      source.blocks.insert(source.blocks.end(), blocks.begin(), blocks.end());
+      return Mesher::with_config(composing_pack(), std::move(config)).mesh(source);
+    };
+    auto reference = run(c.reference_max_size, c.reference);
+    ASSERT_TRUE(reference) << c.what << ": " << reference.error().to_string();
+    auto out = run(c.atlas_max_size, c.blocks);
+    if (!out) {
+      ADD_FAILURE() << c.what << ": " << out.error().to_string();
+      continue;
+    }
+    EXPECT_LE(out->atlas.width, c.atlas_max_size) << c.what;
+    EXPECT_EQ(vertices_of(*out), vertices_of(*reference)) << c.what;
+    EXPECT_TRUE(all_on_real_tiles(*out)) << c.what;
+    EXPECT_TRUE(out->atlas.regions.contains("minecraft:block/stone")) << c.what;
+    for (const auto& name : c.kept) EXPECT_TRUE(out->atlas.regions.contains(name)) << c.what << ": " << name;
+    for (const auto& name : c.left_out) EXPECT_FALSE(out->atlas.regions.contains(name)) << c.what << ": " << name;
+  }
 }
 
 }  // namespace

@@ -304,6 +304,7 @@ std::optional<std::string> MeshBuilder::sign_texture(const types::InputBlock& bl
     auto picture = entity::sign_text::composite_sign_with_text(*pack_, *base, lines, colour, glowing, kind);
     if (!picture) return std::nullopt;
     dynamic_textures.emplace(name, std::move(*picture));
+    stand_ins.emplace(name, *base);
   }
   return name;
 }
@@ -491,7 +492,11 @@ std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const t
           return *fallback;
         return std::nullopt;
       });
-      if (kept) look.texture = name;
+      if (kept) {
+        look.texture = name;
+        if (auto fallback = entity::skin::player_skin_fallback_path(block, *pack_); pack_->get_texture(fallback))
+          stand_ins.try_emplace(name, std::move(fallback));
+      }
       look.vars.insert_or_assign("model", entity::skin::player_model(block, *pack_));
       break;
     }
@@ -751,8 +756,8 @@ void MeshBuilder::separate_coplanar_faces(std::size_t first) {
 }
 
 PartialMesh MeshBuilder::into_partial() && {
-  return PartialMesh{std::move(mesh), std::move(face_textures), std::move(greedy_faces), std::move(used_textures),
-                     std::move(dynamic_textures)};
+  return PartialMesh{std::move(mesh),          std::move(face_textures),    std::move(greedy_faces),
+                     std::move(used_textures), std::move(dynamic_textures), std::move(stand_ins)};
 }
 
 }  // namespace meshwright::mesher::element

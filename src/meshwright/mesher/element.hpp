@@ -60,6 +60,7 @@ struct PartialMesh {
   std::vector<GreedyFaceMapping> greedy_faces;
   std::set<std::string> used_textures;
   std::unordered_map<std::string, resource_pack::TextureData> dynamic_textures;
+  std::unordered_map<std::string, std::string> stand_ins;
 };
 
 // Face statistics of the whole process, reported by the driver when MESHER_STATS is set.
@@ -141,6 +142,7 @@ class MeshBuilder {
   void emit_greedy_quads();
 
   // The finish: the atlas of every used texture, then the faces split into the output layers.
+  // Composed textures are left out of a full atlas before anything else.
   Result<atlas::builder::TextureAtlas> build_atlas(std::optional<atlas::builder::TextureAtlas> ready) const;
   std::vector<AnimatedTextureExport> collect_dynamic_animated(const atlas::builder::TextureAtlas& atlas) const;
   Result<MesherOutput> build(std::optional<atlas::builder::TextureAtlas> ready) &&;
@@ -155,6 +157,9 @@ class MeshBuilder {
   std::vector<GreedyFaceMapping> greedy_faces;
   std::set<std::string> used_textures;
   std::unordered_map<std::string, resource_pack::TextureData> dynamic_textures;
+  // The pack texture a composed one is drawn with when the atlas has no room for it (the plain
+  // sign, the default skin); a composed texture without one is then left out.
+  std::unordered_map<std::string, std::string> stand_ins;
 
  private:
   void emit_model(types::BlockPosition position, const types::InputBlock& block,
@@ -168,6 +173,12 @@ class MeshBuilder {
   Result<void> add_carried_block(types::BlockPosition position, const entity::bindings::Bound& bound);
   void add_rider_on(types::BlockPosition position, const types::InputBlock& vehicle,
                     const entity::bindings::Bound& vehicle_bound, std::string_view rider);
+  Result<atlas::builder::TextureAtlas> finish_atlas(atlas::builder::AtlasBuilder builder) const;
+  using LeftOut = std::unordered_map<std::string, const std::string*>;
+  // The composed textures the atlas left out, each to the stand-in its faces show instead, or to
+  // none when its faces are dropped.
+  LeftOut left_out_of(const atlas::builder::TextureAtlas& atlas) const;
+  static void draw_left_out_plain(std::vector<FaceTextureMapping>& faces, const LeftOut& left_out);
   // A block a binding draws gets no placeholder when its models do not resolve.
   ModelList models_for(const types::InputBlock& block, bool bound = false);
   bool known(const types::InputBlock& block);

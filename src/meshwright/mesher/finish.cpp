@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <unordered_map>
 
 #include "meshwright/mesher/element.hpp"
 
@@ -101,6 +102,54 @@ void split_faces_into(const geometry::Mesh& mesh, const std::vector<FaceTextureM
   }
 }
 
+// Composed textures (one per sign text or player head, say) may be left out of a full atlas, so
+// that many of them cannot fail the whole mesh. Those without a stand-in are kept first, as
+// they would vanish, then the smaller before the larger; the stand-ins join only then.
+Result<TextureAtlas> MeshBuilder::finish_atlas(atlas::builder::AtlasBuilder builder) const {
+  builder.optional.reserve(builder.optional.size() + dynamic_textures.size());
+  for (const auto& [name, texture] : builder.textures)
+    if (dynamic_textures.contains(name)) builder.optional.push_back(name);
+  if (builder.optional.empty() || builder.fits()) return std::move(builder).build();
+  auto rank = [&](const std::string& name) {
+    const auto& texture = builder.textures.at(name);
+    return std::pair{stand_ins.contains(name), std::uint64_t{texture.width} * texture.height};
+  };
+  std::ranges::stable_sort(builder.optional, [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+  for (const auto& name : builder.optional)
+    if (auto in = stand_ins.find(name); in != stand_ins.end() && !builder.textures.contains(in->second))
+      if (const auto* texture = pack_->get_texture(in->second))
+        builder.textures.emplace(in->second, texture->first_frame());
+  const std::vector<std::string> optional = builder.optional;
+  const std::uint32_t size = builder.max_size;
+  auto atlas = std::move(builder).build();
+  if (!atlas) return atlas;
+  if (auto left_out = std::ranges::count_if(optional, [&](const auto& name) { return !atlas->regions.contains(name); }))
+    std::fprintf(stderr,
+                 "Warning: %zu composed textures do not fit the %ux%u atlas; drawing them plain or leaving them out\n",
+                 static_cast<std::size_t>(left_out), size, size);
+  return atlas;
+}
+
+MeshBuilder::LeftOut MeshBuilder::left_out_of(const TextureAtlas& atlas) const {
+  LeftOut left_out;
+  for (const auto& [name, texture] : dynamic_textures) {
+    if (atlas.regions.contains(name)) continue;
+    auto in = stand_ins.find(name);
+    left_out.emplace(name, in != stand_ins.end() && atlas.regions.contains(in->second) ? &in->second : nullptr);
+  }
+  return left_out;
+}
+
+void MeshBuilder::draw_left_out_plain(std::vector<FaceTextureMapping>& faces, const LeftOut& left_out) {
+  if (left_out.empty()) return;
+  std::erase_if(faces, [&](const FaceTextureMapping& face) {
+    auto found = left_out.find(face.texture);
+    return found != left_out.end() && !found->second;
+  });
+  for (auto& face : faces)
+    if (auto found = left_out.find(face.texture); found != left_out.end()) face.texture = *found->second;
+}
+
 Result<TextureAtlas> MeshBuilder::build_atlas(std::optional<TextureAtlas> ready) const {
   auto texture_of = [&](const std::string& name) -> const resource_pack::TextureData* {
     if (auto made = dynamic_textures.find(name); made != dynamic_textures.end()) return &made->second;
@@ -112,7 +161,7 @@ Result<TextureAtlas> MeshBuilder::build_atlas(std::optional<TextureAtlas> ready)
     for (const auto& name : used_textures)
       if (const auto* texture = texture_of(name)) builder.textures.insert_or_assign(name, texture->first_frame());
     builder.textures.insert_or_assign(atlas::builder::kMissing, atlas::builder::missing_texture());
-    return std::move(builder).build();
+    return finish_atlas(std::move(builder));
   }
   std::map<std::string, resource_pack::TextureData> fresh;
   for (const auto& name : used_textures)
@@ -122,7 +171,7 @@ Result<TextureAtlas> MeshBuilder::build_atlas(std::optional<TextureAtlas> ready)
   for (const auto& [name, region] : ready->regions)
     if (const auto* texture = pack_->get_texture(name)) builder.textures.insert_or_assign(name, texture->first_frame());
   for (auto& [name, texture] : fresh) builder.textures.insert_or_assign(name, std::move(texture));
-  return std::move(builder).build();
+  return finish_atlas(std::move(builder));
 }
 
 std::vector<AnimatedTextureExport> MeshBuilder::collect_dynamic_animated(const TextureAtlas& atlas) const {
@@ -145,6 +194,7 @@ Result<MesherOutput> MeshBuilder::build(std::optional<TextureAtlas> ready) && {
   emit_greedy_quads();
   auto atlas = build_atlas(std::move(ready));
   if (!atlas) return std::unexpected(atlas.error());
+  draw_left_out_plain(face_textures, left_out_of(*atlas));
   MesherOutput out;
   split_faces_into(mesh, face_textures, *atlas, *pack_, out.opaque, out.cutout, out.transparent);
   GreedyMaterialMap materials;
@@ -159,6 +209,7 @@ void MeshBuilder::merge_metadata_only(const std::vector<PartialMesh>& partials) 
   for (const auto& partial : partials) {
     used_textures.insert(partial.used_textures.begin(), partial.used_textures.end());
     for (const auto& [name, texture] : partial.dynamic_textures) dynamic_textures.try_emplace(name, texture);
+    for (const auto& [name, stand_in] : partial.stand_ins) stand_ins.try_emplace(name, stand_in);
   }
 }
 
