@@ -242,7 +242,7 @@ std::vector<Section> InstanceDetailView::operated(Operated outcome) {
   return again;
 }
 
-void InstanceDetailView::saved(bool memory, Answer<tervane_core::game_page::PageRecord> result) {
+void InstanceDetailView::saved(bool memory, Answer<tervane_core::game_page::PageRecord> result, bool newest) {
   if (!result) {
     busy_ = false;
     if (!editor_result(result.error())) {
@@ -252,18 +252,27 @@ void InstanceDetailView::saved(bool memory, Answer<tervane_core::game_page::Page
     return;
   }
   editor_result(std::nullopt);
-  loaded(std::move(result));
+  take_saved(std::move(result), newest);
   toast::post(toast::Toast::success(std::string(i18n::text(memory ? "instance-memory-saved" : "instance-name-saved"))));
 }
 
-void InstanceDetailView::settings_saved(Answer<tervane_core::game_page::PageRecord> result) {
+void InstanceDetailView::take_saved(Answer<tervane_core::game_page::PageRecord> result, bool newest) {
+  if (newest) {
+    loaded(std::move(result));
+    return;
+  }
+  busy_ = false;
+  redraw();
+}
+
+void InstanceDetailView::settings_saved(Answer<tervane_core::game_page::PageRecord> result, bool newest) {
   if (!result) {
     busy_ = false;
     toast::post(toast::Toast::error(std::string(i18n::text("instance-save-failed-retry"))).technical(result.error()));
     redraw();
     return;
   }
-  loaded(std::move(result));
+  take_saved(std::move(result), newest);
   toast::post(toast::Toast::success(std::string(i18n::text("settings-saved-next-launch"))));
 }
 

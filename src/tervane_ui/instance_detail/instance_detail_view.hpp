@@ -94,8 +94,9 @@ class InstanceDetailView final : public QObject {
   void loaded(Answer<tervane_core::game_page::PageRecord> result);
   // The sections the caller loads again.
   std::vector<Section> operated(Operated outcome);
-  void saved(bool memory, Answer<tervane_core::game_page::PageRecord> result);
-  void settings_saved(Answer<tervane_core::game_page::PageRecord> result);
+  // `newest`: false when a newer record is shown already; the save is confirmed, that record stays.
+  void saved(bool memory, Answer<tervane_core::game_page::PageRecord> result, bool newest);
+  void settings_saved(Answer<tervane_core::game_page::PageRecord> result, bool newest);
   void set_machine_memory(std::optional<std::uint64_t> mb);
   // The running game's output: present exactly while it runs.
   void set_running(bool running);
@@ -405,6 +406,8 @@ class InstanceDetailView final : public QObject {
   bool listed(const std::string& plugin) const;
   void submit(settings::editors::EditorKind kind, QWidget* window);
   void editor_failed(std::string text);
+  // A save's record: shown when `newest`, else only the page's busy state ends.
+  void take_saved(Answer<tervane_core::game_page::PageRecord> result, bool newest);
 
   std::uint64_t serial_;
   std::uint64_t revision_ = 0;

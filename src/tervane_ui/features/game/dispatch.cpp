@@ -25,22 +25,25 @@ bool plain_name(const fs::path& part) { return !part.empty() && part != "." && p
 
 enum class SaveKind : std::uint8_t { Rename, Memory, Settings };
 
-// A rename or settings save: the page hears the outcome when it is still there, and the shell
-// reloads its lists either way.
+// A rename or settings save: the page hears the outcome when it is still there (and takes its
+// record unless a newer one is shown), and the shell reloads its lists either way.
 template <class Call>
 void save(const GameWork& work, const QPointer<InstanceDetailView>& page, SaveKind kind, Call call) {
+  const std::optional<std::uint64_t> serial = page ? std::optional(page->serial()) : std::nullopt;
+  const std::uint64_t number = serial ? work.loads->start_record(*serial) : 0;
   auto task = work.worker.spawn(std::move(call));
-  task.when_finished([task, page, kind, game = work.game]() mutable {
+  task.when_finished([task, page, kind, game = work.game, loads = work.loads, serial, number]() mutable {
     auto outcome = task.take();
     instance_detail::Answer<tervane_core::game_page::PageRecord> result =
         !outcome    ? std::unexpected(runtime::from_join(outcome.error()).message())
         : *outcome ? instance_detail::Answer<tervane_core::game_page::PageRecord>(std::move(**outcome))
                    : std::unexpected((*outcome).error().message());
+    const bool newest = serial && loads->finish_save(*serial, number, result.has_value());
     if (page) {
       if (kind == SaveKind::Settings) {
-        page->settings_saved(std::move(result));
+        page->settings_saved(std::move(result), newest);
       } else {
-        page->saved(kind == SaveKind::Memory, std::move(result));
+        page->saved(kind == SaveKind::Memory, std::move(result), newest);
       }
     }
     if (game) emit game->lists_changed();

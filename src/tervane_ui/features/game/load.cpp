@@ -63,6 +63,36 @@ bool SectionLoads::finish(std::uint64_t page, Section section, std::uint64_t gen
   return true;
 }
 
+std::uint64_t SectionLoads::start_record(std::uint64_t page) {
+  ++records_[page].running;
+  return ++counter_;
+}
+
+bool SectionLoads::finish_read(std::uint64_t page, std::uint64_t number) {
+  auto records = records_.find(page);
+  if (records == records_.end()) return false;
+  const bool newer = number > records->second.shown;
+  if (newer) records->second.shown = number;
+  record_ended(records);
+  return newer;
+}
+
+bool SectionLoads::finish_save(std::uint64_t page, std::uint64_t number, bool saved) {
+  auto records = records_.find(page);
+  if (records == records_.end()) return false;
+  const bool newer = saved && number > records->second.saved;
+  if (newer) {
+    records->second.saved = number;
+    records->second.shown = counter_;
+  }
+  record_ended(records);
+  return newer;
+}
+
+void SectionLoads::record_ended(std::map<std::uint64_t, Records>::iterator records) {
+  if (--records->second.running == 0) records_.erase(records);
+}
+
 CoreCalls CoreCalls::of(std::shared_ptr<tervane_core::launcher_service::LauncherService> service) {
   CoreCalls reads;
   reads.plugin_tabs = [service](const std::string& id) { return tervane_core::launcher_service::plugin_tabs(*service, id); };
@@ -178,11 +208,14 @@ bool serves(Section section) {
 }
 
 void load_instance(const GameWork& work, const std::string& id, const QPointer<InstanceDetailView>& page) {
+  if (!page) return;
+  const std::uint64_t serial = page->serial();
+  const std::uint64_t number = work.loads->start_record(serial);
   auto record = work.worker.spawn([reads = work.reads, id] { return reads->record(id); });
   auto memory = work.worker.spawn([reads = work.reads] { return reads->machine_memory(); });
-  record.when_finished([record, memory, page]() mutable {
-    // Every record answer counts: there is no generation check for the record.
-    if (page) page->loaded(answer_of(record.take()));
+  record.when_finished([record, memory, page, loads = work.loads, serial, number]() mutable {
+    auto answer = answer_of(record.take());
+    if (loads->finish_read(serial, number) && page) page->loaded(std::move(answer));
     memory.when_finished([memory, page]() mutable {
       auto mb = memory.take();
       if (mb && page) page->set_machine_memory(*mb);

@@ -46,6 +46,10 @@ using instance_detail::InstanceDetailView;
 using instance_detail::Section;
 
 // The generation of each (page serial, section) load still running; only the newest counts.
+// A page's record answers (its reads, renames and settings saves) are numbered from the same
+// counter: one asked before the answer the page shows is older than it and is not shown. A save
+// reads its record back after writing, so the save's answer is also newer than every read still
+// running when it arrives (such a read may hold the state from before the write).
 class SectionLoads {
  public:
   // A new generation for the pair, replacing an earlier one; the first is 1.
@@ -54,9 +58,25 @@ class SectionLoads {
   // `is_newest`, and when it is, the pair is idle again.
   bool finish(std::uint64_t page, Section section, std::uint64_t generation);
 
+  // The number of a record read or save the page asks for.
+  std::uint64_t start_record(std::uint64_t page);
+  // Whether the read's answer (its record or its failure) is to be shown.
+  bool finish_read(std::uint64_t page, std::uint64_t number);
+  // Whether the save's record is to be shown; a failed save shows none.
+  bool finish_save(std::uint64_t page, std::uint64_t number, bool saved);
+
  private:
+  struct Records {
+    std::uint64_t shown = 0;  // answers asked up to this number are older than the shown one
+    std::uint64_t saved = 0;  // the newest save shown
+    std::uint64_t running = 0;
+  };
+  // One answer of the page's record ended; with none running the page's entry goes.
+  void record_ended(std::map<std::uint64_t, Records>::iterator records);
+
   std::uint64_t counter_ = 0;
   std::map<std::pair<std::uint64_t, Section>, std::uint64_t> newest_;
+  std::map<std::uint64_t, Records> records_;
 };
 
 // What the game controller asks of the core; tests hand in their own. Each runs on a worker

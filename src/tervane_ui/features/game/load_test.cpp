@@ -189,9 +189,9 @@ TEST_F(GameLoads, TwoLoadsOfOneSectionApplyOnlyTheSecondWhateverFinishesFirst) {
 }
 
 TEST_F(GameLoads, SupersededContentLoadStopsAfterItsSecondStage) {
-  page_.ensure(Section::Mods, nullptr);                   // mode 1: stage 3 asks "fresh"
+  page_.ensure(Section::Mods, nullptr);  // mode 1: stage 3 asks "fresh"
   ASSERT_TRUE(testing::pump_until([&] { return gates_->called("details-cached#1"); }));
-  send(intent::LoadContent{.section = Section::Mods});    // mode 2: stage 3 asks "refresh"
+  send(intent::LoadContent{.section = Section::Mods});  // mode 2: stage 3 asks "refresh"
   ASSERT_TRUE(testing::pump_until([&] { return gates_->called("details-cached#2"); }));
   // The first load's stages answer after the second started: dropped, and no stage 3.
   gates_->open("content#1");
@@ -272,6 +272,120 @@ TEST_F(GameLoads, RevealShowsOnlyPlainPathsUnderTheGameFolder) {
   }
 }
 
+// Record answers (reads, renames, settings saves) of one page arriving out of order. Each answer
+// carries its own label as the game's name, so the page shows which one it kept.
+class GameRecordAnswers : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::test_app(); }
+
+  static CoreCalls record_reads(const std::shared_ptr<Gates>& gates) {
+    CoreCalls reads;
+    const auto labelled = [](const std::string& name) {
+      PageRecord page;
+      page.record.id = "pack";
+      page.record.name = name;
+      return page;
+    };
+    reads.record = [gates, labelled](const std::string&) -> tervane_core::Result<PageRecord> {
+      return labelled("read " + std::to_string(gates->wait("record")));
+    };
+    reads.machine_memory = []() -> std::optional<std::uint64_t> { return std::nullopt; };
+    reads.rename = [gates, labelled](const std::string& id,
+                                     const std::string& name) -> tervane_core::Result<PageRecord> {
+      gates->wait("rename");
+      if (name == "refused") return std::unexpected(tervane_core::ServiceError::instance_busy(id));
+      return labelled(name);
+    };
+    reads.save_settings = [gates, labelled](const std::string&, const tervane_core::instances::InstanceSettings&)
+        -> tervane_core::Result<PageRecord> { return labelled("settings " + std::to_string(gates->wait("settings"))); };
+    return reads;
+  }
+};
+
+TEST_F(GameRecordAnswers, AnAnswerOlderThanTheShownOneLeavesThePageAsItIs) {
+  struct Case {
+    std::string label;
+    std::vector<InstanceIntent> asked;  // in this order, each reaching its core call first
+    std::string first, last;            // the gate opened first, the one opened last
+    std::string shown;                  // the name on the page at the end
+    // A write is asked after the first answer: only an answer of a save or one the page takes
+    // ends its busy state.
+    bool busy = false;
+  };
+  const std::vector<Case> cases = {
+      {"a read still running when a rename lands",
+       {intent::LoadInstance{}, intent::Rename{.name = "renamed"}},
+       "rename#1",
+       "record#1",
+       "renamed",
+       true},
+      {"a read still running when a settings save lands",
+       {intent::LoadInstance{}, intent::SaveSettings{}},
+       "settings#1",
+       "record#1",
+       "settings 1",
+       true},
+      {"two reads, the second answering first",
+       {intent::LoadInstance{}, intent::LoadInstance{}},
+       "record#2",
+       "record#1",
+       "read 2",
+       true},
+      // Read while the rename ran, the read may hold the state from before it.
+      {"a rename answering after a read asked later",
+       {intent::Rename{.name = "renamed"}, intent::LoadInstance{}},
+       "record#1",
+       "rename#1",
+       "renamed",
+       false},
+      {"a refused rename shows nothing, the older read still counts",
+       {intent::LoadInstance{}, intent::Rename{.name = "refused"}},
+       "rename#1",
+       "record#1",
+       "read 1",
+       false},
+      {"two renames, the second answering first",
+       {intent::Rename{.name = "one"}, intent::Rename{.name = "two"}},
+       "rename#2",
+       "rename#1",
+       "two",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto gates = std::make_shared<Gates>();
+    auto pool = std::make_shared<tervane_runtime::WorkerPool>(
+        tervane_runtime::WorkerPoolOptions{.workers = 4, .max_blocking_threads = 2});
+    Game game;
+    game.set_worker(runtime::Worker{.pool = pool, .service = nullptr, .timers = nullptr});
+    game.use_reads(record_reads(gates));
+    int saves = 0;
+    QObject::connect(&game, &Game::lists_changed, [&] { ++saves; });
+    InstanceDetailView page("pack", Host{});
+
+    std::map<std::string, int> calls;
+    for (const InstanceIntent& asked : c.asked) {
+      const std::string gate = std::holds_alternative<intent::LoadInstance>(asked) ? "record"
+                               : std::holds_alternative<intent::Rename>(asked)     ? "rename"
+                                                                                   : "settings";
+      game.dispatch("pack", &page, asked, nullptr);
+      const std::string call = gate + "#" + std::to_string(++calls[gate]);
+      ASSERT_TRUE(testing::pump_until([&] { return gates->called(call); })) << call;
+    }
+    gates->open(c.first);
+    ASSERT_TRUE(
+        testing::pump_until([&] { return c.first.starts_with("record") ? page.record().has_value() : saves > 0; }));
+    ASSERT_TRUE(page.send(intent::RepairFiles{}, nullptr));
+    gates->open(c.last);
+    pool->shutdown();  // joins the last answer, which then reaches the page
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+
+    ASSERT_TRUE(page.record());
+    EXPECT_EQ(page.record()->name, c.shown);  // NOLINT(bugprone-unchecked-optional-access): asserted above
+    EXPECT_EQ(page.busy(), c.busy);
+  }
+}
+
 TEST(GameWithoutWorker, OpenedNeitherSignalsNorLoads) {
   testing::test_app();
   Game game;
@@ -292,7 +406,7 @@ class GameLoadsReal : public ::testing::Test {
     service_ = testing::open_service(testing::offline_options(dir_.path() / "data"));
     ASSERT_TRUE(service_);
     auto created = service_->instance_library().create_instance("Pack", "1.21.4",
-                                                                 tervane_core::instances::Loader::Vanilla, std::nullopt);
+                                                                tervane_core::instances::Loader::Vanilla, std::nullopt);
     ASSERT_TRUE(created) << created.error().message();
     id_ = created->id;
     game_.set_worker(runtime::Worker{
