@@ -13,8 +13,7 @@
 namespace tervane_ui::schematic_studio {
 namespace loading {
 
-DecodeFailure::DecodeFailure(const runtime::JoinError& error)
-    : text(runtime::from_join(error).message()) {}
+DecodeFailure::DecodeFailure(const runtime::JoinError& error) : text(runtime::from_join(error).message()) {}
 
 std::expected<Decoded, DecodeFailure> decode(std::span<const std::uint8_t> bytes, bool with_stats) {
   auto schematic = tervane_schematic::document::load_litematic(bytes);
@@ -123,6 +122,7 @@ void StudioView::make_viewer(const std::string& file) {
 void StudioView::reread(const std::string& file) {
   tree_.forget_fingerprint(file);
   files_.erase(file);
+  newest_read_.erase(file);  // a decode still running is of the content before
   if (opened_ == file) {
     opened_.reset();
     open_file(file);
@@ -137,22 +137,36 @@ void StudioView::read_arrived(event::Read&& read) {
     scan_next();
     return;
   }
-  files_[read.file] = read.result->info;
+  // The FileInfo waits for its read's fingerprint: a removal is checked against the FileInfo,
+  // so both must come from one read. Decodes may end in any order; only the newest read's counts.
+  const std::uint64_t number = ++reads_;
+  newest_read_[read.file] = number;
   auto bytes = std::make_shared<const Bytes>(std::move(read.result->bytes));
   if (for_open) open_ = Opened{read.file, read.result->info, bytes};
   ++decoding_;
   runtime::job(
       worker_, this, {}, std::nullopt, [bytes, for_open] { return loading::decode(*bytes, for_open); },
-      [file = std::move(read.file), for_open](StudioView& view,
-                                              std::expected<loading::Decoded, loading::DecodeFailure> result) {
-        view.decoded(file, for_open, std::move(result));
+      [file = std::move(read.file), for_open, number, info = std::move(read.result->info)](
+          StudioView& view, std::expected<loading::Decoded, loading::DecodeFailure> result) mutable {
+        view.decoded(file, for_open, number, std::move(info), std::move(result));
       });
 }
 
-void StudioView::decoded(const std::string& file, bool for_open,
+void StudioView::decoded(const std::string& file, bool for_open, std::uint64_t number, FileInfo info,
                          std::expected<loading::Decoded, loading::DecodeFailure> result) {
   --decoding_;
+  auto newest = newest_read_.find(file);
+  if (newest == newest_read_.end() || newest->second != number) {
+    scan_next();
+    emit changed();
+    return;
+  }
+  newest_read_.erase(newest);
+  files_[file] = std::move(info);
   if (!result) {
+    // What is there now has no fingerprint: an earlier one would keep it in a duplicate group.
+    tree_.forget_fingerprint(file);
+    infos_.erase(file);
     if (for_open && opened_ == file) inspection_.state = Inspection::Failed{std::move(result.error().text)};
   } else {
     const Fingerprint* before = tree_.fingerprint_of(file);

@@ -399,7 +399,8 @@ class StudioView : public QObject {
   bool send(Command command);
   void files_arrived(event::Files&& files);
   void read_arrived(event::Read&& read);
-  void decoded(const std::string& file, bool for_open, std::expected<loading::Decoded, loading::DecodeFailure> result);
+  void decoded(const std::string& file, bool for_open, std::uint64_t number, FileInfo info,
+               std::expected<loading::Decoded, loading::DecodeFailure> result);
   void scan_next();
   void want_thumbnail(const std::string& file, bool force);
   void ask_thumbnail();
@@ -479,6 +480,9 @@ class StudioView : public QObject {
   std::shared_ptr<const tervane_block_assets::BlockNames> names_;
   std::optional<std::array<std::int32_t, 3>> focus_block_;
   std::size_t decoding_ = 0;
+  // Reads counted as they arrive, and each file's newest one while it is decoded.
+  std::uint64_t reads_ = 0;
+  std::unordered_map<std::string, std::uint64_t> newest_read_;
   std::uint32_t language_ = 0;
   bool windowed_ = false;
   bool announced_ = false;

@@ -1,13 +1,13 @@
 #include "tervane_ui/schematic_studio/studio_view.hpp"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <future>
 #include <map>
+
+#include <gtest/gtest.h>
 
 #include "tervane_schematic/document.hpp"
 #include "tervane_testkit/fake_studio_backend.hpp"
@@ -50,9 +50,9 @@ Bytes thumbnail_png(QSize size) {
 
 std::string_view name_of(const Command& command) {
   static constexpr std::array<std::string_view, 20> names = {
-      "Files",   "Read",    "History",     "CanEdit", "Restore",  "Backups",    "RestoreBackup",
-      "Write",   "Remove",  "Versions",    "GameVersion", "Schemes", "SaveSchemes", "Catalogs",
-      "AddPack", "RemovePack", "SetSource", "SwapSources", "Names",  "Thumbnail"};
+      "Files",   "Read",       "History",   "CanEdit",     "Restore", "Backups",     "RestoreBackup",
+      "Write",   "Remove",     "Versions",  "GameVersion", "Schemes", "SaveSchemes", "Catalogs",
+      "AddPack", "RemovePack", "SetSource", "SwapSources", "Names",   "Thumbnail"};
   return names.at(command.index());
 }
 
@@ -318,16 +318,17 @@ TEST_F(StudioViewTest, ChangedSourcesDrawEveryPictureAgainAndDropTheOneInFlight)
   answer_read(kB);
   auto answer_thumbnail = [&](const std::string& file) {
     ASSERT_EQ(view->thumbnail_asked(), file);
-    ASSERT_TRUE(backend->answer_held(held_of<command::Thumbnail>(), event::Thumbnail{thumbnail_png(QSize(4, 3)), file}));
+    ASSERT_TRUE(
+        backend->answer_held(held_of<command::Thumbnail>(), event::Thumbnail{thumbnail_png(QSize(4, 3)), file}));
     settle();
   };
   answer_thumbnail(kA);
   ASSERT_TRUE(pump_until([&] { return view->thumbnails().contains(kA); }));
 
   // Failures and changes that leave the models alone keep the pictures.
-  const std::vector<Event> unchanged = {
-      event::PackAdded{"not a pack"}, event::SourceSet{"/p", true, std::unexpected("denied")},
-      event::SourcesChanged{false}, event::SourcesChanged{std::unexpected("denied")}};
+  const std::vector<Event> unchanged = {event::PackAdded{"not a pack"},
+                                        event::SourceSet{"/p", true, std::unexpected("denied")},
+                                        event::SourcesChanged{false}, event::SourcesChanged{std::unexpected("denied")}};
   for (const auto& e : unchanged) {
     view->event(e);
     EXPECT_TRUE(view->thumbnails().contains(kA)) << e.index();
@@ -381,6 +382,88 @@ TEST_F(StudioViewTest, APictureStillDecodingWhenTheSourcesChangeIsDrawnAgain) {
   EXPECT_EQ(view->thumbnail_asked(), kA);
 }
 
+// Holds the one worker until opened, so decodes queued behind it wait; opens when it goes.
+class PoolGate {
+ public:
+  explicit PoolGate(tervane_runtime::WorkerPool& pool)
+      : held_(pool.spawn([gate = open_.get_future().share()] { gate.wait(); })) {}
+  PoolGate(const PoolGate&) = delete;
+  PoolGate& operator=(const PoolGate&) = delete;
+  ~PoolGate() { open(); }
+  void open() {
+    if (opened_) return;
+    opened_ = true;
+    open_.set_value();
+  }
+
+ private:
+  std::promise<void> open_;
+  std::future<void> held_;
+  bool opened_ = false;
+};
+
+// B is a copy of A when the scan reads it; the player changes it before B is read again on
+// opening. Whatever order the two decodes end in, B's fingerprint and the FileInfo a removal is
+// checked against come from one read: a stale copy's "Keep only" must be refused as a conflict,
+// not move the changed file away.
+TEST_F(StudioViewTest, TwoReadsOfOneFileKeepTheNewestReadsFingerprintAndFileInfo) {
+  struct Case {
+    const char* name;
+    bool older_applied_first;  // the scan's decode ends before the open read arrives
+    bool newer_decodes;        // else the changed file no longer decodes
+  };
+  const Case cases[] = {{"older decode ends after the newer read arrived", false, true},
+                        {"newer read arrives after the older decode", true, true},
+                        {"newer read does not decode", true, false}};
+  const FileInfo copy{"b1", 1, 1};
+  const FileInfo changed{"b2", 2, 2};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
+    listing = std::vector<std::string>{kA, kB};
+    make(false);
+    connect();
+    settle();
+    answer_read(kA);
+    const Bytes newer = c.newer_decodes ? litematic_bytes("B", "minecraft:glass") : Bytes{'n', 'o', 't'};
+    auto grouped = [&] { return !view->tree().duplicates().empty(); };
+
+    std::optional<PoolGate> before_older;
+    if (!c.older_applied_first) before_older.emplace(*worker.pool);
+    ASSERT_TRUE(backend->answer_held(held_index(kB), event::Read{kB, FileRead{contents.at(kB), copy}}));
+    ASSERT_TRUE(pump_until(
+        [&] { return c.older_applied_first ? view->tree().fingerprint_of(kB) != nullptr : view->decoding() == 1U; }));
+    settle();
+    PoolGate before_newer(*worker.pool);
+    view->open_file(kB);
+    backend->pump();
+    ASSERT_TRUE(backend->answer_held(held_index(kB), event::Read{kB, FileRead{newer, changed}}));
+    ASSERT_TRUE(pump_until([&] { return view->decoding() == (c.older_applied_first ? 1U : 2U); }));
+    if (before_older) {
+      before_older->open();
+      ASSERT_TRUE(pump_until([&] { return view->decoding() == 1U; }));
+    }
+    // Only the older read is decoded: a removal of B as a copy is checked against that read.
+    if (grouped()) {
+      view->remove({kB}, "dedupe", "");
+      backend->pump();
+      const command::Remove* removal = nullptr;
+      for (const auto& held : backend->held()) {
+        if (const auto* r = std::get_if<command::Remove>(&held)) removal = r;
+      }
+      ASSERT_NE(removal, nullptr);
+      EXPECT_EQ(removal->files.at(0).second, copy);
+    }
+    before_newer.open();
+    ASSERT_TRUE(pump_until([&] { return view->decoding() == 0U; }));
+    EXPECT_FALSE(grouped());
+    ASSERT_TRUE(view->files().contains(kB));  // read, so even a broken file can be deleted
+    EXPECT_EQ(view->files().at(kB), changed);
+    EXPECT_EQ(view->tree().fingerprint_of(kB) != nullptr, c.newer_decodes);
+    view.reset();
+  }
+}
+
 TEST_F(StudioViewTest, AFailedNamesOrSchemesAnswerKeepsTheOldTable) {
   make(true);
   connect();
@@ -409,7 +492,7 @@ TEST_F(StudioViewTest, NothingAppliesAfterTheViewIsReleased) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_TRUE(commands->is_closed());          // the back end learns the view has gone
+  EXPECT_TRUE(commands->is_closed());                 // the back end learns the view has gone
   EXPECT_FALSE(backend->send(event::CanEdit{true}));  // and its events go nowhere
 }
 
