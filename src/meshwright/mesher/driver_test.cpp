@@ -232,33 +232,25 @@ namespace {
 // steve, and a glyph sheet with a 4-pixel "B".
 resource_pack::ResourcePack composing_pack() {
   auto pack = testing::tiny_pack();
-  auto font = testing::filled(128, 128, {0, 0, 0, 0});
-  for (char glyph : {'B', 's', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
-    for (std::uint32_t y = 0; y < 8; ++y)
-      for (std::uint32_t x = 0; x < 4; ++x)
-        testing::set_pixel(font, static_cast<std::uint32_t>(glyph % 16 * 8) + x,
-                           static_cast<std::uint32_t>(glyph / 16 * 8) + y, {255, 255, 255, 255});
-  pack.add_texture("minecraft", "font/ascii", font);
+  pack.add_texture("minecraft", "font/ascii", testing::glyph_sheet("Bs0123456789", 4, 8));
   pack.add_texture("minecraft", "entity/signs/oak", testing::filled(16, 8, {150, 120, 80, 255}));
   pack.add_texture("minecraft", "entity/player/wide/steve", testing::filled(16, 16, {60, 40, 30, 255}));
-  tervane_block_assets::entity::EntityLayer board;
-  board.texture_size = {64, 32};
-  tervane_block_assets::entity::Cube plank;
-  plank.origin = {-12, 14, -1};
-  plank.size = {24, 12, 2};
-  board.root.cubes.push_back(plank);
-  pack.entity_layers.emplace("minecraft:sign/standing/oak#main", board);
+  const auto one_cube = [](std::array<std::uint32_t, 2> texture_size, std::array<float, 3> origin,
+                           std::array<float, 3> size) {
+    tervane_block_assets::entity::EntityLayer layer;
+    layer.texture_size = texture_size;
+    tervane_block_assets::entity::Cube cube;
+    cube.origin = origin;
+    cube.size = size;
+    layer.root.cubes.push_back(cube);
+    return layer;
+  };
+  pack.entity_layers.emplace("minecraft:sign/standing/oak#main", one_cube({64, 32}, {-12, 14, -1}, {24, 12, 2}));
   pack.add_model("minecraft", "block/oak_sign", {});  // no elements: the entity model draws it
   pack.add_blockstate(
       "minecraft", "oak_sign",
       {resource_pack::BlockstateDefinition::Variants{{"", {resource_pack::ModelVariant{.model = "block/oak_sign"}}}}});
-  tervane_block_assets::entity::EntityLayer head;
-  head.texture_size = {64, 64};
-  tervane_block_assets::entity::Cube skull;
-  skull.origin = {-4, 0, -4};
-  skull.size = {8, 8, 8};
-  head.root.cubes.push_back(skull);
-  pack.entity_layers.emplace("minecraft:player_head#main", head);
+  pack.entity_layers.emplace("minecraft:player_head#main", one_cube({64, 64}, {-4, 0, -4}, {8, 8, 8}));
   tervane_block_assets::entity::EntityLook look;
   look.renderer = {"TextDisplayRenderer"};
   pack.entity_looks.emplace("minecraft:text_display", look);

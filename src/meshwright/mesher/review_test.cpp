@@ -38,13 +38,9 @@ void write_obj(const MesherOutput& out, const std::filesystem::path& file) {
 
 TEST(MeshReview, ASceneOfComposedEntitiesIsWrittenAsObjAndAtlas) {
   auto pack = testing::tiny_pack();
-  auto font = testing::filled(128, 128, {0, 0, 0, 0});
-  for (int code = 33; code < 127; ++code)  // every printable glyph a 5 x 7 block
-    for (std::uint32_t y = 0; y < 7; ++y)
-      for (std::uint32_t x = 0; x < 5; ++x)
-        testing::set_pixel(font, static_cast<std::uint32_t>(code % 16 * 8) + x,
-                           static_cast<std::uint32_t>(code / 16 * 8) + y, {255, 255, 255, 255});
-  pack.add_texture("minecraft", "font/ascii", font);
+  std::string printable;  // every printable glyph a 5 x 7 block
+  for (char code = 33; code < 127; ++code) printable += code;
+  pack.add_texture("minecraft", "font/ascii", testing::glyph_sheet(printable, 5, 7));
   pack.add_texture("minecraft", "entity/signs/oak", testing::filled(64, 32, {150, 120, 80, 255}));
   pack.add_texture("minecraft", "particle/flame", testing::filled(8, 8, {255, 200, 60, 255}));
   pack.add_texture("minecraft", "item/apple", testing::filled(4, 4, {200, 30, 30, 255}));

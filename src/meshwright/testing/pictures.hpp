@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,19 @@ inline void set_pixel(resource_pack::TextureData& picture, std::uint32_t x, std:
                       std::array<std::uint8_t, 4> rgba) {
   const std::size_t at = (std::size_t{y} * picture.width + x) * 4;
   for (std::size_t i = 0; i < 4; ++i) picture.pixels[at + i] = rgba[i];
+}
+
+// A 128 x 128 glyph sheet laid out as the game's ascii font (16 cells of 8 pixels a row): each of
+// `glyphs` a white block of `width` x `height` in its cell's top left, the rest clear.
+inline resource_pack::TextureData glyph_sheet(std::string_view glyphs, std::uint32_t width, std::uint32_t height) {
+  auto sheet = filled(128, 128, {0, 0, 0, 0});
+  for (const char glyph : glyphs) {
+    const auto code = static_cast<std::uint32_t>(static_cast<unsigned char>(glyph));
+    for (std::uint32_t y = 0; y < height; ++y)
+      for (std::uint32_t x = 0; x < width; ++x)
+        set_pixel(sheet, code % 16 * 8 + x, code / 16 * 8 + y, {255, 255, 255, 255});
+  }
+  return sheet;
 }
 
 }  // namespace meshwright::testing
