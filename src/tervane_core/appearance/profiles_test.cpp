@@ -414,6 +414,38 @@ TEST_F(AppearanceTest, server_accounts_look_as_their_session_profile_says) {
             "appearance changes require a Microsoft account");
 }
 
+TEST_F(AppearanceTest, a_session_server_cannot_aim_texture_reads_into_the_players_network) {
+  const std::string sam = "fedcba9876543210fedcba9876543210";
+  // The server is on this machine; a link-local address is a place on the player's network it
+  // has no business sending the launcher to. The check comes before any request.
+  const std::string server = services_server.url("/api");
+  const std::string elsewhere = "http://169.254.169.254/secret";
+  std::string key;
+  {
+    auto store = settings->lock();
+    ASSERT_TRUE(store->add_auth_server({server, std::nullopt, false}));
+    key = *store->sign_in_third_party(server, *accounts::ProfileId::parse(sam), "Sam", "sam@example.org");
+  }
+  services_server.route("GET", "/tex/hop", HttpResponse::redirect(302, elsewhere));
+  const struct {
+    std::string url;
+    std::string rejected;
+  } cases[] = {
+      {elsewhere, elsewhere}, {services_server.url("/tex/hop"), elsewhere},  // its own host, sending the launcher on
+  };
+  for (const auto& c : cases) {
+    const std::string textures = R"({"textures":{"SKIN":{"url":")" + c.url + R"("}}})";
+    services_server.route(
+        "GET", "/api/sessionserver/session/minecraft/profile/" + sam,
+        HttpResponse::ok(R"({"id":")" + sam + R"(","name":"Sam","properties":[{"name":"textures","value":")" +
+                         tervane_io::encode_base64(textures) + R"("}]})"));
+    auto look = appearance->account_look(*accounts, key);
+    ASSERT_FALSE(look) << c.url;
+    EXPECT_EQ(look.error().message(), "not a skin site address: " + c.rejected) << c.url;
+  }
+  EXPECT_EQ(services_server.requests("/tex/hop"), 1u);
+}
+
 TEST_F(AppearanceTest, uploads_and_model_changes_send_normalized_pictures) {
   const auto key = sign_in();
   const auto legacy = skin::testing::png(skin::testing::patterned(64, 32));
@@ -516,12 +548,12 @@ TEST_F(AppearanceTest, a_refused_cape_after_a_worn_draft_is_reported_apart_from_
   EXPECT_NE(uploads[0].body.find("slim"), std::string::npos);
   // The replacement is what goes up: one that is no picture fails before any upload.
   const auto garbage = dir.write("g.png", "not a picture");
-  EXPECT_TRUE(appearance
-                  ->wear_library_skin_draft(*accounts, key, entry->id, skin::SkinModel::Slim,
-                                            skin::PairedCape::keep(), garbage)
-                  .error()
-                  .message()
-                  .starts_with("invalid skin picture"));
+  EXPECT_TRUE(
+      appearance
+          ->wear_library_skin_draft(*accounts, key, entry->id, skin::SkinModel::Slim, skin::PairedCape::keep(), garbage)
+          .error()
+          .message()
+          .starts_with("invalid skin picture"));
   EXPECT_EQ(services_server.requests("/minecraft/profile/skins"), 1u);
   // A refused skin step fails the whole and leaves the cape alone.
   ASSERT_TRUE(appearance->set_library_skin_cape(entry->id, skin::PairedCape::hidden()));

@@ -32,22 +32,22 @@ Result<skin::AccountLook> session_look(const tervane_transfer::Transport& transp
   if (!id) return std::unexpected(ServiceError(settings::SettingsError::profile(id.error())));
   std::string root = *account.server;
   while (root.ends_with('/')) root.pop_back();
-  auto answer = skin::session::read(transport, root + "/sessionserver/session/minecraft/profile/" + id->compact(),
-                                    session_profile_limit);
+  auto answer = skin::session::read_named(
+      transport, root, root + "/sessionserver/session/minecraft/profile/" + id->compact(), session_profile_limit);
   if (!answer) return std::unexpected(ServiceError(answer.error()));
   if (answer->empty()) return look;
   auto worn = skin::session::profile_textures(text_view(*answer), *id);
   if (!worn) return std::unexpected(ServiceError(worn.error()));
   look.model = worn->model;
   if (const auto& url = worn->skin_url) {
-    auto bytes = skin::session::read(transport, *url, session_texture_limit);
+    auto bytes = skin::session::read_named(transport, root, *url, session_texture_limit);
     if (!bytes) return std::unexpected(ServiceError(bytes.error()));
     auto pixels = skin::skin_pixels(*bytes);
     if (!pixels) return std::unexpected(ServiceError(pixels.error()));
     look.skin = std::move(*pixels);
   }
   if (const auto& url = worn->cape_url) {
-    auto bytes = skin::session::read(transport, *url, session_texture_limit);
+    auto bytes = skin::session::read_named(transport, root, *url, session_texture_limit);
     if (!bytes) return std::unexpected(ServiceError(bytes.error()));
     auto pixels = skin::cape_pixels(*bytes);
     if (!pixels) return std::unexpected(ServiceError(pixels.error()));

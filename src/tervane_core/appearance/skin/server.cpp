@@ -233,8 +233,7 @@ class Connection {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
       if (left <= 0) return false;
       pollfd entries[2] = {{fd_, events, 0}, {stop_, POLLIN, 0}};
-      const int ready =
-          ::poll(entries, stop_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 60'000)));
+      const int ready = ::poll(entries, stop_ >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 60'000)));
       if (ready > 0) return entries[1].revents == 0;
       if (ready < 0 && errno != EINTR) return false;
     }
@@ -320,9 +319,13 @@ void refuse_busy(int fd) {
       "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nRetry-After: 1\r\nConnection: close\r\n\r\n";
   (void)!::send(fd, busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   ::shutdown(fd, SHUT_WR);
-  // What the client already sent is read, so the close does not reset the refusal away.
+  // What the client already sent is read, so the close does not reset the refusal away; only
+  // a head's worth, so a client that keeps sending cannot hold the accept loop.
   char rest[piece_size];
-  while (::recv(fd, rest, sizeof rest, MSG_DONTWAIT) > 0) {
+  for (std::size_t drained = 0; drained < head_limit;) {
+    const ssize_t n = ::recv(fd, rest, sizeof rest, MSG_DONTWAIT);
+    if (n <= 0) break;
+    drained += static_cast<std::size_t>(n);
   }
   ::close(fd);
 }

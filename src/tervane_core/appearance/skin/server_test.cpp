@@ -1,6 +1,7 @@
 #include "tervane_core/appearance/skin/server.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,8 +11,10 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -78,6 +81,40 @@ std::string decode_base64(const std::string& text) {
   const auto bytes = tervane_io::decode_base64(text);
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
+
+// The process's descriptors used up but one, so the server's accept fails until `release`.
+struct Starved {
+  Starved() {
+    if (::getrlimit(RLIMIT_NOFILE, &saved) != 0) return;
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    lowered = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+    if (!lowered) return;
+    for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+      fillers.push_back(fd);
+    }
+    if (fillers.empty()) return;
+    // One descriptor for the client; none left for the server to accept it with.
+    ::close(fillers.back());
+    fillers.pop_back();
+    ok = true;
+  }
+  ~Starved() { release(); }
+  Starved(const Starved&) = delete;
+  Starved& operator=(const Starved&) = delete;
+
+  void release() {
+    for (int fd : fillers) ::close(fd);
+    fillers.clear();
+    if (lowered) ::setrlimit(RLIMIT_NOFILE, &saved);
+    lowered = false;
+  }
+
+  rlimit saved{};
+  bool lowered = false;
+  std::vector<int> fillers;
+  bool ok = false;
+};
 
 const accounts::ProfileId player_id = *accounts::ProfileId::parse("914e9094dd43376aa052b63bf94389aa");
 const std::string skin_hash(64, 'a');
@@ -249,6 +286,37 @@ TEST_F(LocalSkinServerTest, connections_beyond_the_cap_are_answered_busy_until_o
   EXPECT_EQ(status, 200);
 }
 
+TEST_F(LocalSkinServerTest, a_client_over_the_cap_is_read_only_a_head_worth_before_the_close) {
+  auto server = start(both(SkinModel::Wide), {.connection_limit = std::chrono::seconds(30), .max_connections = 1});
+  const int held = connect_to(server->port());
+  ASSERT_EQ(get(server->port(), "/status").status(), 503);  // `held` fills the server
+  // The server cannot accept while it has no descriptors, so all the client sends is waiting
+  // for it when it does: the refusal cannot outrun the client.
+  Starved starved;
+  ASSERT_TRUE(starved.ok);
+  const int flood = connect_to(server->port());
+  const std::string bytes(48 * 1024, 'x');
+  ASSERT_EQ(::send(flood, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT), static_cast<ssize_t>(bytes.size()));
+  int unsent = 1;
+  for (int tries = 0; tries < 500 && unsent != 0; ++tries) {
+    ASSERT_EQ(::ioctl(flood, SIOCOUTQNSD, &unsent), 0);
+    if (unsent != 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(unsent, 0);
+  starved.release();
+  // Closed with input left unread, the connection is reset; a drain to the end would close it
+  // cleanly and leave it open on this side.
+  pollfd entry{flood, 0, 0};
+  int ready = 0;
+  for (int tries = 0; tries < 50 && (entry.revents & (POLLHUP | POLLERR)) == 0; ++tries) {
+    ready = ::poll(&entry, 1, 100);
+  }
+  EXPECT_EQ(ready, 1);
+  EXPECT_NE(entry.revents & (POLLHUP | POLLERR), 0) << "revents " << entry.revents;
+  ::close(flood);
+  ::close(held);
+}
+
 TEST_F(LocalSkinServerTest, dropping_the_handle_ends_open_connections_and_their_threads) {
   auto server = start(both(SkinModel::Wide), {.connection_limit = std::chrono::seconds(30)});
   const int fd = connect_to(server->port());
@@ -266,23 +334,11 @@ TEST_F(LocalSkinServerTest, dropping_the_handle_ends_open_connections_and_their_
 
 TEST_F(LocalSkinServerTest, keeps_accepting_after_running_out_of_descriptors) {
   auto server = start(both(SkinModel::Wide));
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<int> fillers;
-  for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
-    fillers.push_back(fd);
-  }
-  ASSERT_FALSE(fillers.empty());
-  // One descriptor for the client; none left for the server to accept it with.
-  ::close(fillers.back());
-  fillers.pop_back();
+  Starved starved;
+  ASSERT_TRUE(starved.ok);
   const int client = connect_to(server->port());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server's accept fails meanwhile
-  for (int fd : fillers) ::close(fd);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  starved.release();
 
   const std::string request = "GET /status HTTP/1.1\r\n\r\n";
   ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));

@@ -1,26 +1,91 @@
 #include "tervane_core/appearance/skin/session.hpp"
 
+#include <netdb.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "tervane_core/appearance/skin/url_parts.hpp"
 #include "tervane_io/base64.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
+#include "tervane_transfer/url.hpp"
 
 namespace tervane_core::appearance::skin::session {
 
-std::expected<std::vector<std::uint8_t>, SkinError> read(const tervane_transfer::Transport& transport,
-                                                         std::string_view address, std::size_t limit) {
-  const auto parts = url_parts(address);
+namespace {
+
+// Where an address leads, as far as the player's own machine and network are concerned.
+enum Reach : unsigned { Loopback = 1, Private = 2, LinkLocal = 4 };
+
+unsigned reach_v4(std::uint32_t address) {
+  const auto in = [address](std::uint32_t net, int bits) { return (address >> (32 - bits)) == (net >> (32 - bits)); };
+  // 0.0.0.0 connects to this machine.
+  if (in(0x7f000000, 8) || in(0x00000000, 8)) return Loopback;
+  if (in(0x0a000000, 8) || in(0xac100000, 12) || in(0xc0a80000, 16) || in(0x64400000, 10)) return Private;
+  if (in(0xa9fe0000, 16)) return LinkLocal;
+  return 0;
+}
+
+unsigned reach_v6(const std::uint8_t (&b)[16]) {
+  const bool zero_head = std::all_of(b, b + 10, [](std::uint8_t x) { return x == 0; });
+  if (zero_head && b[10] == 0xff && b[11] == 0xff) {
+    return reach_v4(std::uint32_t(b[12]) << 24 | std::uint32_t(b[13]) << 16 | std::uint32_t(b[14]) << 8 | b[15]);
+  }
+  if (zero_head && b[10] == 0 && b[11] == 0 && b[12] == 0 && b[13] == 0 && b[14] == 0 && b[15] <= 1) return Loopback;
+  if ((b[0] & 0xfe) == 0xfc) return Private;
+  if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return Private;  // the old site-local range
+  if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return LinkLocal;
+  return 0;
+}
+
+// Every kind of address `host` stands for or resolves to; none when it does not resolve.
+std::optional<unsigned> reach_of(std::string host) {
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
+  unsigned reach = 0;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family == AF_INET) {
+      reach |= reach_v4(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
+    } else if (entry->ai_family == AF_INET6) {
+      std::uint8_t bytes[16];
+      std::memcpy(bytes, &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr, sizeof bytes);
+      reach |= reach_v6(bytes);
+    }
+  }
+  ::freeaddrinfo(found);
+  return reach;
+}
+
+std::expected<UrlParts, SkinError> http_parts(std::string_view address) {
+  auto parts = url_parts(address);
   if (!parts || (parts->scheme != "https" && parts->scheme != "http") || parts->host.empty() || parts->user) {
     return std::unexpected(SkinError::address(std::string(address)));
   }
-  auto response = transport.get(address).wait();
-  if (!response) return std::unexpected(SkinError::unreachable(response.error().message));
-  const std::uint16_t status = response->status;
+  return std::move(*parts);
+}
+
+bool redirect(std::uint16_t status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Hops a named address may take before it answers.
+constexpr int redirect_limit = 10;
+
+std::expected<std::vector<std::uint8_t>, SkinError> read_answer(tervane_transfer::TransportResponse response,
+                                                                std::size_t limit) {
+  const std::uint16_t status = response.status;
   if (status == 404 || status == 204) return std::vector<std::uint8_t>{};
   if (status < 200 || status > 299) return std::unexpected(SkinError::unreachable("HTTP " + std::to_string(status)));
-  tervane_transfer::Body body = std::move(*response).into_body();
+  tervane_transfer::Body body = std::move(response).into_body();
   std::vector<std::uint8_t> out;
   // Checked in the body, not the loop's head, where tidy loses the check.
   for (;;) {
@@ -32,6 +97,49 @@ std::expected<std::vector<std::uint8_t>, SkinError> read(const tervane_transfer:
     out.insert(out.end(), piece->begin(), piece->end());
   }
   return out;
+}
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, SkinError> read(const tervane_transfer::Transport& transport,
+                                                         std::string_view address, std::size_t limit) {
+  if (auto parts = http_parts(address); !parts) return std::unexpected(parts.error());
+  auto response = transport.get(address).wait();
+  if (!response) return std::unexpected(SkinError::unreachable(response.error().message));
+  return read_answer(std::move(*response), limit);
+}
+
+std::expected<void, SkinError> check_named(std::string_view server, std::string_view address) {
+  const auto own = http_parts(server);
+  if (!own) return std::unexpected(own.error());
+  const auto parts = http_parts(address);
+  if (!parts) return std::unexpected(parts.error());
+  const bool own_host = parts->host == own->host;
+  const auto reach = reach_of(parts->host);
+  if (!reach) return std::unexpected(SkinError::unreachable("could not resolve host: " + parts->host));
+  if (*reach == 0) return {};
+  const unsigned allowed = own_host ? *reach : reach_of(own->host).value_or(0);
+  if ((*reach & ~allowed) != 0) return std::unexpected(SkinError::address(std::string(address)));
+  return {};
+}
+
+std::expected<std::vector<std::uint8_t>, SkinError> read_named(const tervane_transfer::Transport& transport,
+                                                               std::string_view server, std::string_view address,
+                                                               std::size_t limit) {
+  std::string current(address);
+  for (int hop = 0;; ++hop) {
+    if (auto checked = check_named(server, current); !checked) return std::unexpected(checked.error());
+    tervane_transfer::HttpRequest request;
+    request.url = current;
+    auto response = transport.send_no_redirect(std::move(request)).wait();
+    if (!response) return std::unexpected(SkinError::unreachable(response.error().message));
+    const auto location = response->header("location");
+    if (!redirect(response->status) || !location) return read_answer(std::move(*response), limit);
+    if (hop == redirect_limit) return std::unexpected(SkinError::unreachable("too many redirects"));
+    auto next = tervane_transfer::resolve_url(current, *location);
+    if (!next) return std::unexpected(SkinError::address(std::string(*location)));
+    current = std::move(next->text);
+  }
 }
 
 std::expected<ProfileTextures, SkinError> profile_textures(std::string_view body, const accounts::ProfileId& id) {

@@ -1,8 +1,9 @@
 // A bounded reader of small answers from skin sites and session servers: one GET, no retries,
 // 404 and 204 read as empty, and reading stops at the first byte over the caller's limit.
 //
-//   auto profile = session::read(transport, root + "/sessionserver/session/minecraft/profile/" + id, 1'048'576);
-//   auto worn = session::profile_textures(text, id);     // the addresses to read next
+//   auto profile = session::read_named(transport, root, root + "/sessionserver/session/minecraft/profile/" + id,
+//                                      1'048'576);
+//   auto worn = session::profile_textures(text, id);     // the addresses to read next, with read_named
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,18 @@ namespace tervane_core::appearance::skin::session {
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, SkinError> read(const tervane_transfer::Transport& transport,
                                                                        std::string_view address, std::size_t limit);
 
+// Whether the session server at `server` (the account's server root) may send the launcher to
+// `address`, an http(s) address: it may reach a loopback, private or link-local address (as
+// written or as its host resolves) only when the server itself is on one of the same kind. A
+// third-party server is not to aim the launcher at the player's own machine or network; plain
+// http stays allowed, as servers name texture hosts that way.
+[[nodiscard]] std::expected<void, SkinError> check_named(std::string_view server, std::string_view address);
+
+// `read` of an address that the session server at `server` named, redirects followed here so
+// that every address on the way passes `check_named`.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, SkinError> read_named(
+    const tervane_transfer::Transport& transport, std::string_view server, std::string_view address, std::size_t limit);
+
 // What a session server's profile answer says the player wears: its "textures" property is
 // Base64 of a JSON document with the skin's and cape's addresses and the skin's model.
 struct ProfileTextures {
@@ -31,7 +44,7 @@ struct ProfileTextures {
 };
 
 // The textures of `body`, the profile answer for `id`; nothing worn without the property. The
-// addresses are as the server wrote them: `read` checks them.
+// addresses are as the server wrote them: `read_named` checks them.
 [[nodiscard]] std::expected<ProfileTextures, SkinError> profile_textures(std::string_view body,
                                                                          const accounts::ProfileId& id);
 
