@@ -92,7 +92,7 @@ std::optional<std::string> page_segment(std::string_view url, std::optional<cont
   return out;
 }
 
-// A value a search can quote: a choice offered without it would make the search refuse it.
+// A value a search can quote: a choice offered without it would match nothing.
 bool searchable(const std::string& value) { return value.find('`') == std::string::npos; }
 
 // The link names the slug, or the id when the slug cannot be a segment.

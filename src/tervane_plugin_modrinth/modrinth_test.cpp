@@ -104,16 +104,22 @@ TEST(Plugin, ResolveFilesSendsNothing) {
   EXPECT_TRUE(api.targets().empty());
 }
 
-TEST(Plugin, ABadAnswerThroughTheHostDoesNotStopTheSource) {
-  using tervane_core::plugins::PluginHost;
-  using tervane_core::plugins::PluginStatus;
-  Loopback api;
-  api.json("/v2/project/AA", "<html>captive portal</html>");
+using tervane_core::plugins::PluginStatus;
+
+// The plug-in under the real host, aimed at the loopback fake.
+std::shared_ptr<tervane_core::plugins::PluginHost> hosted(const Loopback& api) {
   auto pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 4});
-  auto host =
-      PluginHost::make({std::make_shared<Modrinth>(Origins{api.server.base_url(), "https://m.example"})}, {}, pool);
+  auto host = tervane_core::plugins::PluginHost::make(
+      {std::make_shared<Modrinth>(Origins{api.server.base_url(), "https://m.example"})}, {}, pool);
   host->with_network_config(testing::shared_transport(), testing::official_only());
+  return host;
+}
+
+TEST(Plugin, ABadAnswerThroughTheHostDoesNotStopTheSource) {
+  Loopback api;
+  api.json("/v2/project/AA", "<html>captive portal</html>");
+  auto host = hosted(api);
   auto ask = [&] {
     return host->call_content(plugin_id, [](const content::ContentSource& source, HostContext& context) {
       return source.project(context, "AA");
@@ -125,6 +131,29 @@ TEST(Plugin, ABadAnswerThroughTheHostDoesNotStopTheSource) {
   auto answer = ask();
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->id, "AA");
+}
+
+// What the player typed into a search, or a stored search read back, is no fault of the source:
+// a value the filters cannot hold answers that one search, and the source keeps serving.
+TEST(Plugin, ASearchValueTheFiltersCannotHoldDoesNotStopTheSource) {
+  Loopback api;
+  api.json("/v3/search", R"({"total_hits": 1, "hits": [{"project_id": "AA", "name": "A", "project_types": ["mod"]}]})");
+  auto host = hosted(api);
+  auto search = [&](const content::SearchQuery& query) {
+    return host->call_content(plugin_id, [query](const content::ContentSource& source, HostContext& context) {
+      return source.search(context, query);
+    });
+  };
+  content::SearchQuery typed;
+  typed.game_versions = {"1.21`"};
+  auto none = search(typed);
+  EXPECT_EQ(host->plugin_by_id(plugin_id)->status.kind, PluginStatus::Kind::Enabled);
+  EXPECT_EQ(none.value().total, 0u);
+  content::SearchQuery hidden;
+  hidden.excluded_projects = {"`"};
+  const auto found = search(hidden).value();
+  ASSERT_EQ(found.hits.size(), 1u);
+  EXPECT_EQ(found.hits[0].id, "AA");
 }
 
 }  // namespace

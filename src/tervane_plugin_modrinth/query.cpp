@@ -1,6 +1,7 @@
 #include "tervane_plugin_modrinth/query.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include <fmt/format.h>
@@ -48,50 +49,62 @@ namespace {
 
 PluginError refused() { return PluginError::invalid("unsupported content search selection"); }
 
-bool quotable_all(const std::vector<std::string>& values) { return std::ranges::all_of(values, quotable); }
+std::vector<std::string> nameable(const std::vector<std::string>& values) {
+  std::vector<std::string> out;
+  std::ranges::copy_if(values, std::back_inserter(out), quotable);
+  return out;
+}
 
 }  // namespace
 
-PluginResult<std::string> expression(const content::SearchQuery& query) {
+std::optional<std::string> expression(const content::SearchQuery& query) {
   using content::ProjectKind;
   std::vector<std::string> terms;
   std::vector<std::string> excluded;
   std::vector<std::string> any_categories;
   std::vector<std::string> any_loaders;
+  // A value that cannot be written names nothing: requiring it leaves no project to match.
+  bool matches_nothing = false;
 
   auto sort_picks = [&](const std::vector<content::Pick>& picks, std::vector<std::string>& group) {
     for (const auto& pick : picks) {
       if (tervane_text::is_blank(pick.value)) continue;
-      if (!quotable(pick.value)) return false;
       if (pick.exclude)
         excluded.push_back(pick.value);
       else if (pick.any)
         group.push_back(pick.value);
+      else if (!quotable(pick.value))
+        matches_nothing = true;
       else
         terms.push_back(fmt::format("categories = {}", literal(pick.value)));
     }
-    return true;
+  };
+  // At least one of the values: only those that can be written can be met.
+  auto any_of = [&](std::string_view field, const std::vector<std::string>& values) {
+    auto kept = nameable(values);
+    if (kept.empty())
+      matches_nothing = true;
+    else
+      terms.push_back(one_of(field, kept));
+  };
+  // None of the values: one that cannot be written is held by no project anyway.
+  auto none_of = [&](std::string_view field, const std::vector<std::string>& values) {
+    auto kept = nameable(values);
+    if (!kept.empty()) terms.push_back(fmt::format("{} NOT IN [{}]", field, list(kept)));
   };
 
-  if (!sort_picks(query.categories, any_categories)) return std::unexpected(refused());
-  if (!query.game_versions.empty()) {
-    if (!quotable_all(query.game_versions)) return std::unexpected(refused());
-    terms.push_back(one_of("game_versions", query.game_versions));
-  }
+  sort_picks(query.categories, any_categories);
+  if (!query.game_versions.empty()) any_of("game_versions", query.game_versions);
   if (query.kind != ProjectKind::ResourcePack) {
-    if (!sort_picks(query.loaders, any_loaders)) return std::unexpected(refused());
-    if (!any_loaders.empty()) terms.push_back(one_of("categories", any_loaders));
+    sort_picks(query.loaders, any_loaders);
+    if (!any_loaders.empty()) any_of("categories", any_loaders);
   }
-  if (!any_categories.empty()) terms.push_back(one_of("categories", any_categories));
+  if (!any_categories.empty()) any_of("categories", any_categories);
   if (query.open_source == true) terms.emplace_back("open_source = true");
-  if (!excluded.empty()) terms.push_back(fmt::format("categories NOT IN [{}]", list(excluded)));
+  none_of("categories", excluded);
   if (query.open_source == false) terms.emplace_back("open_source NOT IN [true]");
-  for (const auto& [field, values] : {std::pair{"project_id", &query.excluded_projects},
-                                      std::pair{"disclosure_types", &query.excluded_disclosures}}) {
-    if (values->empty()) continue;
-    if (!quotable_all(*values)) return std::unexpected(refused());
-    terms.push_back(fmt::format("{} NOT IN [{}]", field, list(*values)));
-  }
+  none_of("project_id", query.excluded_projects);
+  none_of("disclosure_types", query.excluded_disclosures);
   if (query.kind == ProjectKind::Mod || query.kind == ProjectKind::Modpack) {
     auto group = environment_group(query.client_side, query.server_side);
     if (!group.empty()) {
@@ -104,10 +117,8 @@ PluginResult<std::string> expression(const content::SearchQuery& query) {
     }
   }
   terms.push_back(fmt::format("project_types = {}", literal(kind_name(query.kind))));
-  if (!query.excluded_kinds.empty()) {
-    if (!quotable_all(query.excluded_kinds)) return std::unexpected(refused());
-    terms.push_back(fmt::format("all_project_types NOT IN [{}]", list(query.excluded_kinds)));
-  }
+  none_of("all_project_types", query.excluded_kinds);
+  if (matches_nothing) return std::nullopt;
 
   std::string out;
   for (const auto& term : terms) {
@@ -117,12 +128,12 @@ PluginResult<std::string> expression(const content::SearchQuery& query) {
   return out;
 }
 
-PluginResult<std::string> url(const Origins& origins, const content::SearchQuery& query) {
+PluginResult<std::optional<std::string>> url(const Origins& origins, const content::SearchQuery& query) {
   static constexpr std::string_view indexes[] = {"relevance", "downloads", "follows", "newest", "updated"};
   const auto sort = static_cast<std::size_t>(query.sort);
   if (sort >= std::size(indexes)) return std::unexpected(refused());
   auto filters = expression(query);
-  if (!filters) return std::unexpected(filters.error());
+  if (!filters) return std::optional<std::string>();
 
   const std::uint32_t size = limit(query);
   std::string out = fmt::format("{}/v3/search?limit={}&index={}", origins.api, size, indexes[sort]);

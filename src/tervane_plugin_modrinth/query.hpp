@@ -3,8 +3,11 @@
 //
 //   url(origins, query)  // {api}/v3/search?limit=20&index=relevance&new_filters=project_types+%3D+%60mod%60
 //
-// Values go into the expression between backquotes, which the filter language does not let a
-// value escape; a value holding a backquote is refused ("unsupported content search selection").
+// Values go into the expression between backquotes, which the filter language gives no way to
+// escape. No value the service indexes holds a backquote (tags with one are never offered), so a
+// value holding one names nothing and is never written: a filter that requires it matches no
+// project (the search answers an empty page without asking), and an exclusion or an alternative
+// naming it adds nothing. A typed or stored value thus costs that one search, never the source.
 #pragma once
 
 #include <optional>
@@ -31,7 +34,10 @@ std::vector<std::string> environment_group(bool client, bool server);
 
 // The page size sent: 1..100.
 std::uint32_t limit(const content::SearchQuery& query);
-PluginResult<std::string> expression(const content::SearchQuery& query);
-PluginResult<std::string> url(const Origins& origins, const content::SearchQuery& query);
+// None when no project can meet the filters.
+std::optional<std::string> expression(const content::SearchQuery& query);
+// None when no project can meet the filters; "unsupported content search selection" for a sort
+// the source does not know.
+PluginResult<std::optional<std::string>> url(const Origins& origins, const content::SearchQuery& query);
 
 }  // namespace tervane_plugin_modrinth::query

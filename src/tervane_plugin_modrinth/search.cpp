@@ -132,7 +132,10 @@ PluginResult<content::SearchPage> search(HostContext& host, const Origins& origi
   if (auto ok = query.validate(capabilities(origins)); !ok) return std::unexpected(ok.error());
   auto target = query::url(origins, query);
   if (!target) return std::unexpected(target.error());
-  auto body = get(host, std::move(*target));
+  auto address = std::move(*target);
+  // Filters no project can meet: the service's answer would be an empty page.
+  if (!address) return content::SearchPage{};
+  auto body = get(host, std::move(*address));
   if (!body) return std::unexpected(body.error());
   auto raw = protocol::decode<RawSearch>(*body);
   if (!raw) return std::unexpected(raw.error());

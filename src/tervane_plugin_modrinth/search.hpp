@@ -5,7 +5,7 @@
 //
 // Hits without an id (or with "." or ".."), a name or one of the four project types are left
 // out (the total still counts them); an answer with more hits than the page holds is refused
-// as unexpected.
+// as unexpected. Filters no project can meet (see query.hpp) answer an empty page unasked.
 #pragma once
 
 #include <cstdint>

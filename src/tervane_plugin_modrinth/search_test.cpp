@@ -84,15 +84,47 @@ TEST(Query, Expressions) {
   for (const auto& c : cases) EXPECT_EQ(query::expression(c.query).value(), c.expression) << c.name;
 }
 
-TEST(Query, ValuesThatCouldLeaveTheirQuotesAreRefused) {
-  auto query = mods();
-  query.categories = {{"a` OR project_types = `modpack"}};
-  auto out = query::url(origins, query);
-  ASSERT_FALSE(out);
-  EXPECT_EQ(out.error().to_string(), "unsupported content search selection");
-  query = mods();
-  query.excluded_projects = {"x`"};
-  EXPECT_FALSE(query::expression(query));
+// The filter language cannot escape a backquote inside a value's quotes, and no value the
+// service holds has one: such a value is never written, and only the filter it sits in is lost.
+TEST(Query, ValuesHoldingABackquoteAreNeverWritten) {
+  struct Case {
+    const char* name;
+    SearchQuery query;
+    std::optional<std::string> expression;  // none: no project can match
+  };
+  auto with = [](auto change) {
+    auto query = mods();
+    change(query);
+    return query;
+  };
+  const Case cases[] = {
+      {"required category", with([](auto& q) { q.categories = {{"a` OR project_types = `modpack"}}; }), std::nullopt},
+      {"required loader", with([](auto& q) { q.loaders = {{"fab`ric"}}; }), std::nullopt},
+      {"only alternative categories", with([](auto& q) {
+         q.categories = {{"a`", false, true}};
+       }),
+       std::nullopt},
+      {"only alternative loaders", with([](auto& q) {
+         q.loaders = {{"`", false, true}};
+       }),
+       std::nullopt},
+      {"only game versions", with([](auto& q) { q.game_versions = {"1`"}; }), std::nullopt},
+      {"some alternatives", with([](auto& q) {
+         q.categories = {{"a`", false, true}, {"b", false, true}, {"c", false, true}};
+         q.loaders = {{"`", false, true}, {"fabric", false, true}};
+         q.game_versions = {"1`", "1.21"};
+       }),
+       "game_versions = `1.21` AND categories = `fabric` AND categories IN [`b`, `c`] AND project_types = `mod`"},
+      {"exclusions", with([](auto& q) {
+         q.categories = {{"x`", true, false}};
+         q.loaders = {{"forge", true, false}};
+         q.excluded_projects = {"P`", "P1"};
+         q.excluded_disclosures = {"`"};
+         q.excluded_kinds = {"`datapack"};
+       }),
+       "categories NOT IN [`forge`] AND project_id NOT IN [`P1`] AND project_types = `mod`"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(query::expression(c.query), c.expression) << c.name;
 }
 
 TEST(Query, Urls) {
@@ -108,8 +140,8 @@ TEST(Query, Urls) {
             "60mod%60&offset=3");
   query.page = 4'000'000'000u;
   query.page_size = 250;
-  EXPECT_TRUE(query::url(origins, query).value().ends_with("&offset=4294967295"));
-  EXPECT_TRUE(query::url(origins, query).value().find("limit=100&") != std::string::npos);
+  EXPECT_TRUE(query::url(origins, query).value().value().ends_with("&offset=4294967295"));
+  EXPECT_TRUE(query::url(origins, query).value().value().find("limit=100&") != std::string::npos);
 }
 
 constexpr const char* page = R"({"total_hits": 9, "hits": [
@@ -204,6 +236,29 @@ TEST(Search, HostileOrFailedAnswersEndInClearErrors) {
     ASSERT_FALSE(out) << c.name;
     EXPECT_TRUE(out.error().to_string().starts_with(c.error_start)) << c.name << ": " << out.error().to_string();
   }
+}
+
+// A typed or stored value the filters cannot hold costs its own search at most: one that is
+// required answers the empty page unasked, one that only excludes is left out of the request.
+TEST(Search, ValuesTheFiltersCannotHoldAreNotErrors) {
+  Loopback api;
+  api.json("/v3/search", page);
+  auto required = mods();
+  required.categories = {{"a` OR `b"}};
+  auto none = api.plugin.search(api.host, required);
+  ASSERT_TRUE(none) << none.error().to_string();
+  EXPECT_EQ(*none, content::SearchPage{});
+  EXPECT_TRUE(api.targets().empty());
+
+  auto hidden = mods();
+  hidden.excluded_projects = {"x`", "P9"};
+  auto out = api.plugin.search(api.host, hidden);
+  ASSERT_TRUE(out) << out.error().to_string();
+  EXPECT_EQ(out->hits.size(), 2u);
+  const auto received = api.server.received("/v3/search");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].query,
+            "limit=20&index=relevance&new_filters=project_id+NOT+IN+%5B%60P9%60%5D+AND+project_types+%3D+%60mod%60");
 }
 
 TEST(Search, UnsupportedQueryIsRefusedBeforeSending) {

@@ -30,8 +30,8 @@ tervane_json::Record<RawLoader> json_record(tervane_json::Tag<RawLoader>) {
 
 namespace {
 
-// A search refuses a value it cannot quote as the caller's fault, which stops the source: such
-// a choice is never offered.
+// A value a search cannot quote would match nothing wherever it is picked: such a choice is
+// never offered.
 bool offered(std::string_view value) { return !value.empty() && query::quotable(value); }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST(Tags, ReadsTheThreeListsInOrder) {
   EXPECT_EQ(api.targets(), (std::vector<std::string>{"/v2/tag/category", "/v2/tag/game_version", "/v2/tag/loader"}));
 }
 
-// A value the search cannot quote would make every search that picks it fail as the caller's
-// fault, which stops the source: such a choice is never offered.
+// A value the search cannot quote would match nothing wherever it is picked: such a choice is
+// never offered.
 TEST(Tags, EveryChoiceOfferedCanBeSearchedFor) {
   Loopback api;
   serve_tags(api);
@@ -65,8 +65,8 @@ TEST(Tags, EveryChoiceOfferedCanBeSearchedFor) {
   for (const auto& tag : out->categories) query.categories.push_back({.value = tag.id});
   for (const auto& tag : out->game_versions) query.game_versions.push_back(tag.version);
   for (const auto& tag : out->loaders) query.loaders.push_back({.value = tag.name});
-  auto expression = query::expression(query);
-  EXPECT_TRUE(expression) << expression.error().to_string();
+  EXPECT_EQ(query::expression(query),
+            "categories = `magic` AND game_versions = `1.21` AND categories = `fabric` AND project_types = `mod`");
 }
 
 TEST(Tags, LoadersAreOptionalTheOtherListsAreNot) {

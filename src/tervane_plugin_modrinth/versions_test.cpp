@@ -151,7 +151,7 @@ TEST(Versions, EveryVersionAndProjectReadCanBeAskedAbout) {
     EXPECT_TRUE(segment(version.project_id)) << version.project_id;
     content::SearchQuery query;
     query.excluded_projects = {version.project_id};
-    EXPECT_TRUE(query::expression(query)) << version.project_id;
+    EXPECT_NE(query::expression(query).value_or("").find("project_id NOT IN"), std::string::npos) << version.project_id;
   }
   auto map = decode_version_map(bytes(R"({"a": {"id": ".", "files": [{"url": "u", "filename": "f"}]},
                                           "b": {"id": "..", "files": [{"url": "u", "filename": "f"}]}})"));
