@@ -218,9 +218,9 @@ std::expected<void, TransferError> publish_temporary(const fs::path& temporary, 
     ::rename(backup.c_str(), destination.c_str());
     return std::unexpected(file_system_error(again.error()));
   }
-  std::error_code code;
-  fs::remove_all(backup, code);
-  if (code) return std::unexpected(file_system_error("remove old directory", backup, code));
+  // The verified file is in place: a folder that will not go is a leftover, not a failed download.
+  std::error_code ignored;
+  fs::remove_all(backup, ignored);
   return {};
 }
 

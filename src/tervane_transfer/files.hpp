@@ -81,7 +81,8 @@ std::string name_within(std::string_view name, std::size_t room);
 
 // Renames the verified temporary over the destination in one step. A folder standing at the
 // destination is replaced too: moved aside, replaced by the file, then removed with its content
-// (put back when the file cannot take its place).
+// (put back when the file cannot take its place). What of it cannot be removed stays behind
+// under a hidden name and does not fail the publication.
 [[nodiscard]] std::expected<void, TransferError> publish_temporary(const std::filesystem::path& temporary,
                                                                    const std::filesystem::path& destination);
 

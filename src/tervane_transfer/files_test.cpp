@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -215,18 +216,18 @@ TEST(UnnamedFile, one_the_system_will_not_link_is_published_as_a_copy) {
   }
 }
 
-// Runs `body` in a child process whose every linkat is refused with EPERM, as some sandboxes
-// refuse links; gives the child's exit status.
-int where_links_are_refused(const std::function<int()>& body) {
+// Runs `body` in a child process where each of the system `calls` is refused with EPERM, as
+// some sandboxes refuse links; gives the child's exit status, 100 without system call filters.
+int where_calls_are_refused(const std::vector<std::uint32_t>& calls, const std::function<int()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_linkat, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    std::vector<sock_filter> filter = {BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const std::uint32_t call : calls) {
+      filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
+      filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
       ::_exit(100);
     ::_exit(body());
@@ -234,6 +235,34 @@ int where_links_are_refused(const std::function<int()>& body) {
   int status = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int where_links_are_refused(const std::function<int()>& body) { return where_calls_are_refused({__NR_linkat}, body); }
+
+// Every way a file or a folder is deleted.
+const std::vector<std::uint32_t> removals = {
+    __NR_unlinkat,
+#ifdef __NR_unlink
+    __NR_unlink,
+#endif
+#ifdef __NR_rmdir
+    __NR_rmdir,
+#endif
+};
+
+// Once the verified file has taken the folder's place the download is done; the folder that
+// would not go is only a leftover.
+TEST(PublishTemporary, a_folder_it_replaced_that_will_not_go_does_not_fail_the_publication) {
+  tervane_testkit::TempDir dir;
+  dir.write("out/a.jar/inside", "a folder stands at the destination");
+  const auto temporary = dir.write("out/.new.tmp", "new");
+  const auto destination = dir.path() / "out" / "a.jar";
+  const int status =
+      where_calls_are_refused(removals, [&] { return publish_temporary(temporary, destination) ? 0 : 1; });
+  if (status == 100) GTEST_SKIP() << "no system call filters here";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(file_contents(destination), "new");
+  EXPECT_FALSE(fs::exists(temporary));
 }
 
 TEST(UnnamedFile, a_copy_in_place_of_a_refused_link_replaces_a_link_at_its_name) {

@@ -403,6 +403,21 @@ std::expected<std::vector<std::string>, SnapshotError> stage(const tervane_archi
   return units;
 }
 
+// Flushes the folders of the game that `units` were moved into, the innermost first, up to
+// the game folder itself (a "saves" made by the swap is a name in it); one that is not there
+// holds nothing to flush.
+std::optional<std::string> flush_unit_folders(const fs::path& game, const std::vector<std::string>& units) {
+  std::set<fs::path> folders{game};
+  for (const auto& unit : units) {
+    for (fs::path at = join(game, unit).parent_path(); at != game && folders.insert(at).second;) at = at.parent_path();
+  }
+  for (auto at = folders.rbegin(); at != folders.rend(); ++at) {
+    if (!present(*at)) continue;
+    if (auto flushed = tervane_io::sync_folder(*at)) return fmt::format("{}: {}", display(*at), flushed.message());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<void, std::string> rollback(const fs::path& work, const fs::path& game,
@@ -498,6 +513,11 @@ std::expected<std::vector<std::string>, SnapshotError> restore(const fs::path& r
     }
     if (probe.at) probe.at("unit swapped");
   }
+  // The commit deletes the journal, after which nothing undoes the swap and the originals go:
+  // the restored units' names in the game must be on disk first.
+  if (!swap_error) {
+    if (auto flushed = flush_unit_folders(game, *units)) swap_error = std::move(*flushed);
+  }
   if (!swap_error) {
     if (probe.at) probe.at("swap done");
     // The commit point. A journal that stays would make the next start undo a finished
@@ -517,7 +537,9 @@ std::expected<std::vector<std::string>, SnapshotError> restore(const fs::path& r
     return std::unexpected(
         SnapshotError::restore_failed(work, fmt::format("{}; rollback: {}", *swap_error, undone.error())));
   }
-  remove_quietly(work);
+  // The originals are back under their names in the game, which go to disk before the journal
+  // that could still put them back does; otherwise the next start settles the folder again.
+  if (!flush_unit_folders(game, *units)) remove_quietly(work);
   return std::unexpected(SnapshotError::io(*swap_error));
 }
 
@@ -592,6 +614,10 @@ Interrupted settle(const fs::path& folder, const storage::Layout& layout, bool& 
   // the folder would lose the player's original.
   if (holds_a_file(folder / "old")) {
     record.outcome = std::string("restore work folder holds files its journal does not name");
+    return record;
+  }
+  if (auto flushed = flush_unit_folders(layout.game(journal->instance_id), journal->units)) {
+    record.outcome = std::move(*flushed);
     return record;
   }
   std::error_code ec;

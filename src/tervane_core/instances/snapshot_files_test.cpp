@@ -198,6 +198,52 @@ TEST_F(Snapshots, WhatASnapshotPublishesIsOnDiskFirst) {
                           "folder new/config", "folder new", "data restore.json.tmp", "rename restore.json"}));
 }
 
+// However a restore ends (committed, undone, or settled at the next start), its journal goes
+// only once the names the units were given in the game are on disk: the work folder goes with
+// it, and a power cut could otherwise leave neither copy of a unit.
+TEST_F(Snapshots, TheUnitsAreInTheGameOnDiskBeforeTheJournalGoes) {
+  const std::string id = snapshot();
+  const fs::path work = restore_dir(root_, "pack", id);
+  const std::vector<std::string> game_folders = {"folder saves", "folder ."};
+  const auto steps_since = [](const tervane_io::FlushLog& log, std::size_t from, const fs::path& game) {
+    std::vector<std::string> steps;
+    for (std::size_t i = from; i < log.steps().size(); ++i) steps.push_back(step_text(log.steps()[i], game));
+    return steps;
+  };
+  {
+    tervane_io::FlushLog log;
+    std::size_t last_move = 0;
+    std::vector<std::string> before_commit;
+    auto units = restore(root_, "pack", id, game_, {[&](std::string_view point) {
+                           if (point == "unit swapped") last_move = log.steps().size();
+                           if (point == "swap done") before_commit = steps_since(log, last_move, game_);
+                         }});
+    ASSERT_TRUE(units) << units.error().message();
+    EXPECT_EQ(before_commit, game_folders) << "committed";
+  }
+  {
+    tervane_io::FlushLog log;
+    std::size_t last_move = 0;
+    auto failed = restore(root_, "pack", id, game_, {[&](std::string_view point) {
+                            if (point != "unit swapped") return;
+                            if (last_move == 0) fs::remove_all(work / "new" / "saves" / "B");
+                            last_move = log.steps().size();
+                          }});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(steps_since(log, last_move, game_), game_folders) << "undone";
+  }
+  {
+    const fs::path copy = dir_.path() / "copy";
+    ASSERT_TRUE(restore(root_, "pack", id, game_, {[&](std::string_view point) {
+                          if (point == "unit swapped" && !present(copy))
+                            fs::copy(root_, copy, fs::copy_options::recursive);
+                        }}));
+    tervane_io::FlushLog log;
+    ASSERT_EQ(recover_interrupted(storage::Layout(copy)).size(), 1u);
+    EXPECT_EQ(steps_since(log, 0, copy / "profiles" / "pack" / "game"), game_folders) << "settled at start";
+  }
+}
+
 TEST_F(Snapshots, RestoreGivesBackTheOldState) {
   const std::string id = snapshot();
   // Play on: A is lost, B changes, C is new, options change, a server list appears.

@@ -222,6 +222,7 @@ Result<std::shared_ptr<LauncherService>> LauncherService::open(LauncherServiceOp
 
   // Before the sweep, so that the notes of part files cleared here go with them.
   clear_leftover_downloads(layout);
+  java::installations::settle_interrupted_installs(layout);
   (void)tervane_transfer::sweep_partials(layout.partial_downloads(), stale_partials);
   // A failed settlement is tried again by the next operation that changes the library.
   (void)settle_current_in(store.instances(), settings_store);

@@ -228,6 +228,16 @@ TEST_F(LauncherServiceTest, clears_the_downloads_an_earlier_run_left_behind) {
   EXPECT_TRUE(fs::exists(outside));
 }
 
+// A Java install killed in the middle of its swap can leave the runtime under its set-aside
+// name only; the start puts it back before any game looks for it.
+TEST_F(LauncherServiceTest, puts_back_a_java_runtime_a_killed_install_set_aside) {
+  const auto root = dir_.path() / "data";
+  dir_.write("data/runtimes/.java-runtime-gamma.replaced/bin/java", "old");
+  ASSERT_TRUE(LauncherService::open(options(root)));
+  EXPECT_EQ(tervane_testkit::file_tree(root / "runtimes"),
+            (tervane_testkit::FileTree{{"java-runtime-gamma/bin/java", "old"}}));
+}
+
 using Kind = RecoveryNote::Kind;
 
 std::vector<Kind> kinds_of(const std::vector<RecoveryNote>& notes) {

@@ -1,9 +1,11 @@
 // The installation half of the Java service: downloading a runtime from the game maker's list or
 // a GraalVM archive into "runtimes", as one task on the activity board.
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -74,13 +76,33 @@ void remove_quietly(const fs::path& path) {
   fs::remove_all(path, ignored);
 }
 
+fs::path set_aside_name(const fs::path& folder) {
+  return folder.parent_path() / fmt::format(".{}.replaced", folder.filename().string());
+}
+
+// A swap killed between its steps leaves the old runtime under its set-aside name: it goes back
+// when nothing took its place, otherwise it goes. Called with the folder's lock held.
+void settle_set_aside(const fs::path& folder) {
+  const fs::path aside = set_aside_name(folder);
+  std::error_code ec;
+  if (fs::symlink_status(aside, ec).type() != fs::file_type::directory) return;
+  const auto current = fs::symlink_status(folder, ec).type();
+  // A runtime name that cannot be looked at leaves both: the set-aside copy may be the only one.
+  if (current == fs::file_type::none) return;
+  if (current == fs::file_type::not_found) {
+    fs::rename(aside, folder, ec);
+    return;
+  }
+  remove_quietly(aside);
+}
+
 // Puts the complete `staging` folder in place of `folder`. An old folder is exchanged with it in
 // one step, so a kill never leaves the runtime missing, and deleted afterwards. Where names
 // cannot be exchanged, it is set aside first and deleted only once the new one is in place; a
 // failed rename puts it back.
 std::error_code swap_in(const fs::path& staging, const fs::path& folder) {
   std::error_code ec;
-  const fs::path aside = folder.parent_path() / fmt::format(".{}.replaced", folder.filename().string());
+  const fs::path aside = set_aside_name(folder);
   fs::remove_all(aside, ec);
   ec.clear();
   const bool had_folder = fs::symlink_status(folder, ec).type() != fs::file_type::not_found;
@@ -112,6 +134,31 @@ Result<JavaRuntime> installed(const fs::path& folder) {
 }
 
 }  // namespace
+
+void settle_interrupted_installs(const storage::Layout& layout) {
+  constexpr std::string_view replaced = ".replaced";
+  constexpr std::string_view installing = ".installing";
+  const fs::path runtimes = layout.runtimes();
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(runtimes, ec))) return;
+  std::vector<fs::path> set_aside;
+  std::vector<fs::path> staging;
+  fs::directory_iterator entries(runtimes, ec);
+  for (auto it = entries; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (!fs::is_directory(it->symlink_status(type_ec)) || type_ec) continue;
+    const std::string name = it->path().filename().string();
+    if (!name.starts_with('.')) continue;
+    if (name.ends_with(replaced) && name.size() > 1 + replaced.size()) {
+      const std::string folder = name.substr(1, name.size() - 1 - replaced.size());
+      if (folder != "." && folder != "..") set_aside.push_back(runtimes / folder);
+    } else if (name.ends_with(installing) && name.size() > 1 + installing.size()) {
+      staging.push_back(it->path());
+    }
+  }
+  for (const fs::path& folder : set_aside) settle_set_aside(folder);
+  for (const fs::path& folder : staging) remove_quietly(folder);
+}
 
 Result<JavaRuntime> Java::install_java(std::optional<std::uint32_t> major, JavaBuild build,
                                        tt::CancellationToken token) const {
@@ -175,6 +222,7 @@ Result<JavaRuntime> Java::install_java_inner(std::optional<std::uint32_t> major,
   // Held until the new folder is in place; whoever waited finds it installed.
   auto guard = lock_folder(folder, token);
   if (!guard) return std::unexpected(std::move(guard.error()));
+  settle_set_aside(folder);
   if (auto present = runtime_in(folder)) return std::move(*present);
 
   auto entries = read_document(h_.network, *chain, choice->manifest.url, token,
@@ -265,6 +313,7 @@ Result<JavaRuntime> Java::install_graalvm(std::optional<std::uint32_t> major, co
 
   auto guard = lock_folder(folder, token);
   if (!guard) return std::unexpected(std::move(guard.error()));
+  settle_set_aside(folder);
   if (auto present = runtime_in(folder)) return std::move(*present);
 
   auto digest = read_document(h_.network, *chain, archive->checksum_url, token,

@@ -15,7 +15,9 @@
 // into place only when every file arrived and was verified. Two installs of the same runtime are
 // kept apart by the download engine's lock on the install folder, held from before the staging
 // folder is touched until the swap; the second one finds the runtime installed and returns it.
-// The old install folder is set aside, not deleted, until the new one is in place.
+// The old install folder is set aside, not deleted, until the new one is in place; what a kill
+// leaves of that is settled by the next install of the runtime or, at start, by
+// `settle_interrupted_installs`.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +75,11 @@ struct JavaOffer {
 
 // The task subject of an installation: "17", "21 · Oracle GraalVM", "17 · Intel", ...
 std::string install_subject(JavaSource source, std::optional<std::uint32_t> major, JavaBuild build);
+
+// Settles what installs killed in an earlier run left in "runtimes": an old runtime set aside by
+// a swap goes back where nothing took its place and goes otherwise, and staging folders go.
+// Call it at start with the writer lock held, before any install can run; blocks on file work.
+void settle_interrupted_installs(const storage::Layout& layout);
 
 // Where the game maker's Java runtime list lives under its origin.
 inline constexpr std::string_view runtime_list_path =

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/minecraft/install/kill_at_rename_test_support.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -203,51 +205,136 @@ TEST(JavaInstall, ReplacesABrokenInstallOnlyOnceTheNewOneIsComplete) {
   EXPECT_EQ(f.names(), std::vector<std::string>{"java-runtime-gamma"});
 }
 
+// A Java 17 install over a broken install of it, in a forked child that `arm` prepares for
+// the install folder (false: no seccomp filters here). Everything lives in the child, servers
+// included; its data folder outlives it.
+struct ChildInstall {
+  fs::path root;
+  int status = 0;
+  bool no_seccomp() const {
+    return WIFEXITED(status) && WEXITSTATUS(status) == minecraft::install::testing::no_seccomp_here;
+  }
+};
+
+ChildInstall install_in_child(const std::function<bool(const fs::path& folder)>& arm) {
+  int note[2];
+  EXPECT_EQ(::pipe(note), 0);
+  const pid_t child = ::fork();
+  EXPECT_NE(child, -1);
+  if (child == 0) {
+    ::close(note[0]);
+    Fixture f;
+    const fs::path folder = f.runtimes() / "java-runtime-gamma";
+    fs::create_directories(folder / "old");
+    const std::string root = f.dir.path().string();
+    if (::write(note[1], root.data(), root.size()) != static_cast<ssize_t>(root.size())) ::_exit(3);
+    ::close(note[1]);
+    if (!arm(folder)) ::_exit(minecraft::install::testing::no_seccomp_here);
+    ::_exit(f.java->install_java_from(JavaSource::Mojang, 17, JavaBuild::Any, {}) ? 0 : 1);
+  }
+  ::close(note[1]);
+  std::string root;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(note[0], buffer, sizeof buffer)) > 0;) root.append(buffer, got);
+  ::close(note[0]);
+  ChildInstall done{root};
+  EXPECT_EQ(::waitpid(child, &done.status, 0), child);
+  EXPECT_FALSE(root.empty());
+  return done;
+}
+
 // A kill while the new runtime moves in leaves a runtime folder, old or new: the games that
 // use it would not start until the next install.
 TEST(JavaInstall, AKillAtAnyStepOfTheSwapLeavesTheOldFolderOrTheNewOne) {
   for (int nth = 1;; ++nth) {
     ASSERT_LE(nth, 4) << "more renames than a swap makes";
-    int note[2];
-    ASSERT_EQ(::pipe(note), 0);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-      // Everything lives in the child, servers included; its data folder outlives it.
-      ::close(note[0]);
-      Fixture f;
-      const fs::path folder = f.runtimes() / "java-runtime-gamma";
-      fs::create_directories(folder / "old");
-      const std::string root = f.dir.path().string();
-      if (::write(note[1], root.data(), root.size()) != static_cast<ssize_t>(root.size())) ::_exit(3);
-      ::close(note[1]);
-      if (!minecraft::install::testing::kill_at_rename_naming(folder, nth)) {
-        ::_exit(minecraft::install::testing::no_seccomp_here);
-      }
-      ::_exit(f.java->install_java_from(JavaSource::Mojang, 17, JavaBuild::Any, {}) ? 0 : 1);
-    }
-    ::close(note[1]);
-    std::string root;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(note[0], buffer, sizeof buffer)) > 0;) root.append(buffer, got);
-    ::close(note[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_FALSE(root.empty());
-    const fs::path folder = fs::path(root) / "runtimes" / "java-runtime-gamma";
+    const auto killed = install_in_child(
+        [nth](const fs::path& folder) { return minecraft::install::testing::kill_at_rename_naming(folder, nth); });
+    ASSERT_FALSE(killed.root.empty());
+    const fs::path folder = killed.root / "runtimes" / "java-runtime-gamma";
     const bool old = fs::exists(folder / "old");
     const bool fresh = run_version(folder / "bin" / "java") == 0;
     std::error_code ignored;
-    fs::remove_all(root, ignored);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == minecraft::install::testing::no_seccomp_here) {
-      GTEST_SKIP() << "no seccomp filters here";
-    }
+    fs::remove_all(killed.root, ignored);
+    if (killed.no_seccomp()) GTEST_SKIP() << "no seccomp filters here";
     EXPECT_TRUE(old || fresh) << "killed at rename " << nth;
-    if (!WIFSIGNALED(status)) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (!WIFSIGNALED(killed.status)) {
+      EXPECT_TRUE(WIFEXITED(killed.status) && WEXITSTATUS(killed.status) == 0);
       EXPECT_TRUE(fresh && !old);
       break;
     }
+  }
+}
+
+// Where names cannot be exchanged, the old folder is set aside before the new one takes its
+// name, and a kill in between leaves the runtime missing. The next install puts it back before
+// it looks for the runtime, so even one that cannot fetch a file leaves the old folder in place.
+TEST(JavaInstall, TheNextInstallSettlesASwapKilledBetweenItsRenames) {
+  for (int nth = 1;; ++nth) {
+    ASSERT_LE(nth, 3) << "more renames than a swap makes";
+    const auto killed = install_in_child([nth](const fs::path& folder) {
+      return minecraft::install::testing::kill_at_rename_naming(folder, nth) &&
+             minecraft::install::testing::refuse_exchanges();
+    });
+    ASSERT_FALSE(killed.root.empty());
+    Fixture f;
+    std::error_code ec;
+    fs::copy(killed.root / "runtimes", f.runtimes(), fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    EXPECT_FALSE(ec) << ec.message();
+    fs::remove_all(killed.root, ec);
+    if (killed.no_seccomp()) GTEST_SKIP() << "no seccomp filters here";
+    for (auto& entry : fs::recursive_directory_iterator(f.mirror.root() / "release-data")) {
+      if (entry.is_regular_file()) std::ofstream(entry.path(), std::ios::trunc) << "not what was promised";
+    }
+
+    const auto again = f.java->install_java_from(JavaSource::Mojang, 17, JavaBuild::Any, {});
+    const fs::path folder = f.runtimes() / "java-runtime-gamma";
+    EXPECT_EQ(f.names(), std::vector<std::string>{"java-runtime-gamma"}) << "killed at rename " << nth;
+    if (!WIFSIGNALED(killed.status)) {
+      // The swap ran to its end: the new runtime is found and nothing is fetched.
+      EXPECT_TRUE(again) << again.error().message();
+      EXPECT_EQ(run_version(folder / "bin" / "java"), 0);
+      break;
+    }
+    EXPECT_FALSE(again);
+    EXPECT_TRUE(fs::exists(folder / "old")) << "killed at rename " << nth;
+  }
+}
+
+// What a killed swap leaves is settled at the next start: the old runtime goes back where no
+// runtime took its place and goes otherwise; a staging folder (where an exchange leaves the old
+// runtime) goes; names the launcher does not make stay.
+TEST(JavaInstall, AStartSettlesWhatKilledSwapsLeft) {
+  using Files = tervane_testkit::FileTree;
+  struct Case {
+    const char* name;
+    Files before;
+    Files after;
+  };
+  const Case cases[] = {
+      {"set aside, nothing in its place",
+       {{".java-runtime-gamma.replaced/bin/java", "old"}},
+       {{"java-runtime-gamma/bin/java", "old"}}},
+      {"set aside, the new one in place",
+       {{".java-runtime-gamma.replaced/bin/java", "old"}, {"java-runtime-gamma/bin/java", "new"}},
+       {{"java-runtime-gamma/bin/java", "new"}}},
+      {"set aside beside a staging folder",
+       {{".java-runtime-gamma.replaced/bin/java", "old"}, {".java-runtime-gamma.installing/bin/java", "new"}},
+       {{"java-runtime-gamma/bin/java", "old"}}},
+      {"exchanged, not yet removed",
+       {{".java-runtime-gamma.installing/bin/java", "old"}, {"java-runtime-gamma/bin/java", "new"}},
+       {{"java-runtime-gamma/bin/java", "new"}}},
+      {"not the launcher's names",
+       {{".replaced/a", "a"}, {"...replaced/b", "b"}, {"x.replaced/c", "c"}, {".graalvm-21.zip", "zip"}},
+       {{".replaced/a", "a"}, {"...replaced/b", "b"}, {"x.replaced/c", "c"}, {".graalvm-21.zip", "zip"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tervane_testkit::TempDir dir;
+    const storage::Layout layout(dir.path());
+    tervane_testkit::lay_out(layout.runtimes(), c.before);
+    settle_interrupted_installs(layout);
+    EXPECT_EQ(tervane_testkit::file_tree(layout.runtimes()), c.after);
   }
 }
 
