@@ -102,7 +102,12 @@ std::expected<void, BackupError> add(tervane_archive::zip::Writer& zip, const fs
 std::expected<std::uint64_t, BackupError> write(const fs::path& game, const BackupMeta& meta,
                                                 const fs::path& destination,
                                                 const tervane_transfer::CancellationToken& token) {
-  const fs::path temporary = fs::path(destination).replace_extension("tervane-backup.part");
+  // A name of its own: two backups bound for one folder must not write, publish or remove each
+  // other's temporary.
+  auto made = tervane_io::create_temporary_sibling(destination);
+  if (!made) return std::unexpected(BackupError::io(made.error().message(), made.error().code));
+  const fs::path temporary = std::move(made->path);
+  made->file.close();
   bool cancelled = false;
   auto written = [&]() -> std::expected<void, BackupError> {
     auto zip = tervane_archive::zip::Writer::create(temporary, {.force_zip64 = true});

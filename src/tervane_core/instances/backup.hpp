@@ -81,8 +81,8 @@ inline constexpr std::size_t manifest_limit = 1'048'576;
 // Declared uncompressed content a restore accepts: 64 GiB.
 inline constexpr std::uint64_t restore_limit = 68'719'476'736ull;
 
-// Writes the backup through "<destination less extension>.tervane-backup.part" and renames it
-// over `destination`; returns the finished file's size. A game folder that does not exist
+// Writes the backup through a uniquely named temporary beside `destination` and renames it over
+// `destination`; returns the finished file's size. A game folder that does not exist
 // gives a backup without game files; one that cannot be read is an error.
 std::expected<std::uint64_t, BackupError> write(const std::filesystem::path& game, const BackupMeta& meta,
                                                 const std::filesystem::path& destination,

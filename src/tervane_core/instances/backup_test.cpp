@@ -144,6 +144,32 @@ TEST_F(Backups, ACancelledBackupLeavesTheDestinationAlone) {
   EXPECT_FALSE(fs::exists(dir_.path() / "out" / "pack.tervane-backup.part"));
 }
 
+// Two backups bound for one folder run at once: whether one finishes, is cancelled or fails, it
+// must not take, publish or remove what the other is writing. Files at the names a temporary
+// could be given stand for the other backup's.
+TEST_F(Backups, ABackupTouchesNothingBesideItsDestination) {
+  const fs::path out = file_.parent_path();
+  struct Case {
+    const char* name;
+    fs::path game;
+    bool cancel;
+    bool succeeds;
+  };
+  for (const Case& c : {Case{"finished", game_, false, true}, Case{"cancelled", game_, true, false},
+                        Case{"failed", game_ / "options.txt", false, false}}) {
+    fs::remove_all(out);
+    lay_out(out, {{"pack.tervane-backup.part", "another backup under way"}, {".pack.zip.part", "another"}});
+    const auto others = tervane_testkit::tree_snapshot(out);
+    tervane_transfer::CancellationToken token;
+    if (c.cancel) token.cancel();
+    auto written = write(c.game, meta(), file_, token);
+    EXPECT_EQ(written.has_value(), c.succeeds) << c.name;
+    auto after = tervane_testkit::tree_snapshot(out);
+    EXPECT_EQ(after.erase("pack.zip"), c.succeeds ? 1u : 0u) << c.name;
+    EXPECT_EQ(after, others) << c.name;
+  }
+}
+
 TEST_F(Backups, ManifestsThatAreRefused) {
   const auto manifest = [&](const std::string& text) {
     const fs::path file = dir_.path() / "m.zip";

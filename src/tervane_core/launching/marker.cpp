@@ -58,7 +58,9 @@ std::expected<SessionMarker, IoError> SessionMarker::place(const storage::Layout
   fs::path temporary = path;
   temporary += ".tmp";
   // A link or FIFO left at the temporary's name is replaced, never written through or waited on.
-  if (auto written = tervane_io::write_and_publish(path, *text, temporary); !written) {
+  // The marker is what a power cut mid-game leaves to tell of the session: it must be on disk,
+  // bytes and name, before the game starts.
+  if (auto written = tervane_io::write_and_publish(path, *text, temporary, tervane_io::durable); !written) {
     return std::unexpected(IoError::at(written.error().path, written.error().code));
   }
   return SessionMarker(path);

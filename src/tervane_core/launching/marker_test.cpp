@@ -11,6 +11,7 @@
 #include "tervane_core/instances/history.hpp"
 #include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/storage/layout.hpp"
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/fifo.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -47,6 +48,19 @@ TEST_F(MarkerTest, PlacesCompactMarkerAndRemovesItWhenDropped) {
     EXPECT_TRUE(fs::exists(moved.path()));
   }
   EXPECT_FALSE(fs::exists(layout().sessions() / "My-pack-2.json"));
+}
+
+// The marker must outlive a power cut during the game, or the session is never settled: its
+// bytes reach the disk before its name, and its folder after.
+TEST_F(MarkerTest, AMarkerIsOnDiskBeforeTheGameStarts) {
+  fs::create_directories(layout().sessions());
+  tervane_io::FlushLog log;
+  auto marker = SessionMarker::place(layout(), "pack", 1700000000);
+  ASSERT_TRUE(marker) << marker.error().message();
+  const fs::path sessions = layout().sessions();
+  EXPECT_EQ(log.steps(), (std::vector<tervane_io::FlushStep>{{tervane_io::FlushStep::Data, sessions / "pack.json.tmp"},
+                                                             {tervane_io::FlushStep::Rename, sessions / "pack.json"},
+                                                             {tervane_io::FlushStep::Folder, sessions}}));
 }
 
 // Something left at the temporary's fixed name is replaced, never written through: a link must

@@ -15,6 +15,7 @@
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_core/process/child.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_minecraft/launch.hpp"
 #include "tervane_minecraft/release/descriptors.hpp"
@@ -133,24 +134,13 @@ std::expected<std::string, ForgeError> file_digest(const fs::path& path, tervane
 }
 
 // Writes `bytes` to a temporary sibling of `destination` and renames it into place.
-std::expected<void, ForgeError> publish_bytes(const fs::path& destination, std::string_view bytes) {
+std::expected<void, ForgeError> publish_bytes(const fs::path& destination, std::string_view bytes,
+                                              const tervane_io::PublishOptions& options = {}) {
   const fs::path staged = install::unique_sibling(destination, "part");
-  {
-    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(staged, ignored);
-      return std::unexpected(ForgeError::io(std::make_error_code(std::errc::io_error)));
-    }
-  }
-  std::error_code code;
-  fs::rename(staged, destination, code);
-  if (code) {
+  if (auto published = tervane_io::write_and_publish(destination, bytes, staged, options); !published) {
     std::error_code ignored;
     fs::remove(staged, ignored);
-    return std::unexpected(ForgeError::io(code));
+    return std::unexpected(ForgeError::io(published.error().code));
   }
   return {};
 }
@@ -244,6 +234,8 @@ std::expected<void, ForgeError> keep_digest(const fs::path& installer, const Pub
     std::error_code ignored;
     if (other.extension != digest.file->extension) fs::remove(kept_digest_path(installer, other), ignored);
   }
+  // Not flushed: a digest torn by a power cut holds no digest, and the jar is checked against
+  // its repository again.
   return publish_bytes(kept_digest_path(installer, *digest.file), digest.hex + "\n");
 }
 
@@ -380,8 +372,10 @@ std::expected<fs::path, ForgeError> artifact_path(const fs::path& libraries, std
   return std::move(*joined);
 }
 
-std::expected<void, ForgeError> extract(const fs::path& installer, std::string_view entry,
-                                        const fs::path& destination) {
+namespace {
+
+std::expected<void, ForgeError> extract_entry(const fs::path& installer, std::string_view entry,
+                                              const fs::path& destination, const tervane_io::PublishOptions& options) {
   auto archive = open(installer);
   if (!archive) return std::unexpected(archive.error());
   auto bytes = read_entry(*archive, entry);
@@ -391,11 +385,22 @@ std::expected<void, ForgeError> extract(const fs::path& installer, std::string_v
     fs::create_directories(destination.parent_path(), code);
     if (code) return std::unexpected(ForgeError::io(code));
   }
-  return publish_bytes(destination, *bytes);
+  return publish_bytes(destination, *bytes, options);
+}
+
+}  // namespace
+
+std::expected<void, ForgeError> extract(const fs::path& installer, std::string_view entry,
+                                        const fs::path& destination) {
+  // Only the processors of this run read it, and the work folder goes when they are done.
+  return extract_entry(installer, entry, destination, {});
 }
 
 bool extract_embedded(const fs::path& installer, std::string_view relative, const fs::path& destination) {
-  return extract(installer, "maven/" + std::string(relative), destination).has_value();
+  // A library without a digest that is present is kept as it is, so one torn by a power cut
+  // would stay torn: its bytes go to disk before it takes its name. A lost name is only
+  // extracted again.
+  return extract_entry(installer, "maven/" + std::string(relative), destination, {.flush_data = true}).has_value();
 }
 
 std::expected<Variables, ForgeError> variables(const InstallProfile& profile, std::string_view game_version,

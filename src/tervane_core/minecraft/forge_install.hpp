@@ -192,8 +192,8 @@ std::expected<std::filesystem::path, ForgeError> artifact_path(const std::filesy
 // leaves nothing at `destination`.
 std::expected<void, ForgeError> extract(const std::filesystem::path& installer, std::string_view entry,
                                         const std::filesystem::path& destination);
-// Copies "maven/<relative>" to `destination`; false (and nothing written) when the installer
-// does not carry it or it cannot be copied.
+// Copies "maven/<relative>" to `destination`, its bytes flushed before the rename; false (and
+// nothing written) when the installer does not carry it or it cannot be copied.
 bool extract_embedded(const std::filesystem::path& installer, std::string_view relative,
                       const std::filesystem::path& destination);
 

@@ -14,6 +14,7 @@
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_core/process/child.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/tiny_game_path.hpp"
@@ -135,6 +136,20 @@ TEST(ForgeInstall, ExtractsEmbeddedFilesByRename) {
   ASSERT_TRUE(extract(dir.path() / "i.jar", "install_profile.json", target).has_value());
   EXPECT_EQ(file_contents(target), "{}");
   EXPECT_EQ(file_contents(dir.path() / "held.jar"), "library");
+}
+
+// A library without a digest is kept once it is present: a power cut right after its rename
+// must not leave it empty for good.
+TEST(ForgeInstall, AnEmbeddedLibraryIsOnDiskBeforeItTakesItsName) {
+  TempDir dir;
+  write_zip(dir.path() / "i.jar", {{"install_profile.json", "{}"}, {"maven/a/b/1/b-1.jar", "library"}});
+  const fs::path target = dir.path() / "libs/a/b/1/b-1.jar";
+  tervane_io::FlushLog log;
+  ASSERT_TRUE(extract_embedded(dir.path() / "i.jar", "a/b/1/b-1.jar", target));
+  ASSERT_EQ(log.steps().size(), 2u);
+  EXPECT_EQ(log.steps()[0].kind, tervane_io::FlushStep::Data);
+  EXPECT_EQ(log.steps()[0].path.parent_path(), target.parent_path());
+  EXPECT_EQ(log.steps()[1], (tervane_io::FlushStep{tervane_io::FlushStep::Rename, target}));
 }
 
 TEST(ForgeInstall, ExpandsArguments) {

@@ -77,7 +77,9 @@ std::expected<std::string, WallpaperError> import_wallpaper(const fs::path& sour
   fs::create_directories(folder, ec);
   if (ec) return std::unexpected(WallpaperError::storage(ec));
   auto partial = folder / (name + ".partial");
-  if (auto written = tervane_io::write_and_publish(folder / name, *jpeg, partial); !written) {
+  // Flushed before the rename and before the earlier wallpapers go: a power cut must not leave
+  // an empty picture in their place.
+  if (auto written = tervane_io::write_and_publish(folder / name, *jpeg, partial, tervane_io::durable); !written) {
     return std::unexpected(WallpaperError::storage(written.error().code));
   }
   remove_wallpapers(folder, name);

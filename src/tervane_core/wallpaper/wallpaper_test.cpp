@@ -11,6 +11,7 @@
 #include "tervane_image/decode.hpp"
 #include "tervane_image/jpeg.hpp"
 #include "tervane_image/test_pictures.hpp"
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::wallpaper {
@@ -172,6 +173,23 @@ TEST_F(WallpaperTest, reports_unreadable_pictures_and_keeps_earlier_wallpapers) 
             "wallpaper storage failed: " + std::make_error_code(std::errc::is_a_directory).message());
   fs::remove(themes / (*name + ".partial"));
   EXPECT_EQ(wallpapers(themes), std::vector<std::string>{"wallpaper-kept.jpg"});
+}
+
+// The earlier wallpapers are removed once the new one is in place: its bytes and its name must
+// be on disk by then, or a power cut leaves the player with an empty picture and none of the old.
+TEST_F(WallpaperTest, a_new_wallpaper_is_on_disk_before_the_old_ones_go) {
+  fs::create_directories(themes);
+  write(themes / "wallpaper-old.jpg", Bytes{1});
+  auto source = dir.path() / "small.png";
+  write(source, encode_png(4, 4, halves(4, 4)));
+  tervane_io::FlushLog log;
+  auto name = import_wallpaper(source, themes);
+  ASSERT_TRUE(name) << name.error().message();
+  EXPECT_EQ(log.steps(),
+            (std::vector<tervane_io::FlushStep>{{tervane_io::FlushStep::Data, themes / (*name + ".partial")},
+                                                {tervane_io::FlushStep::Rename, themes / *name},
+                                                {tervane_io::FlushStep::Folder, themes}}));
+  EXPECT_EQ(wallpapers(themes), std::vector<std::string>{*name});
 }
 
 TEST_F(WallpaperTest, removes_every_wallpaper_but_the_kept_one) {

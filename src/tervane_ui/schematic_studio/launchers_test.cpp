@@ -1,11 +1,12 @@
 #include "tervane_ui/schematic_studio/launchers.hpp"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
 
+#include <gtest/gtest.h>
+
+#include "tervane_io/flush_log.hpp"
 #include "tervane_ui/schematic_studio/export.hpp"
 #include "tervane_ui/schematic_studio/launchers_test_support.hpp"
 #include "tervane_ui/schematic_studio/png_save.hpp"
@@ -50,7 +51,6 @@ TEST_F(LaunchersTest, ConvertOpenedBeforeTheGamesVersionTakesItAsTargetWhenItArr
   answer<command::GameVersion>(event::GameVersion{std::string("1.20")});
   EXPECT_EQ(dialog->target, "1.20");
   EXPECT_EQ(dialog->preselected, "1.20");
-
 }
 
 TEST_F(LaunchersTest, AGivenTargetIsKeptAndOnlyTheNewerDialogTakesAnswers) {
@@ -91,7 +91,7 @@ TEST(ReplaceCatalog, AsksTheNewestVersionNotAboveTheTarget) {
   };
   const std::vector<Case> cases = {
       {std::nullopt, std::nullopt, launchers::CatalogAsk{"1.21", 3953}},  // nothing known: the newest
-      {1000, 3465, launchers::CatalogAsk{"1.19", 1000}},                 // older than all: the oldest
+      {1000, 3465, launchers::CatalogAsk{"1.19", 1000}},                  // older than all: the oldest
       {3500, std::nullopt, launchers::CatalogAsk{"1.20", 3500}},
       {-5, 3337, launchers::CatalogAsk{"1.19", 3337}},  // a negative version counts as none
       {std::nullopt, 3465, launchers::CatalogAsk{"1.20", 3465}},
@@ -191,8 +191,13 @@ TEST_F(LaunchersTest, CommittedNamesLeadTheRecentListEvenWhenTheWriteIsRefused) 
   fake->setup.save_schemes(schemes);
   auto submission = std::make_shared<Submission>();
   fake->setup.submit(
-      submission, std::nullopt, [](const Bytes& bytes) -> std::expected<Edited, std::string> { return Edited{bytes, 1}; },
-      [](std::uint64_t) { return Described{"replace", "", ""}; });
+      submission, std::nullopt,
+      [](const Bytes& bytes) -> std::expected<Edited, std::string> {
+        return Edited{bytes, 1};
+      },
+      [](std::uint64_t) {
+        return Described{"replace", "", ""};
+      });
   settle();
   ASSERT_TRUE(submission->error);
   EXPECT_EQ(submission->error->message, i18n::text("studio-write-blocked"));
@@ -272,6 +277,20 @@ TEST(PngSave, ALinkAtThePartFilesNameIsNotWrittenThrough) {
   std::ifstream written(shot, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "PNG");
   EXPECT_FALSE(std::filesystem::is_symlink(shot));
+}
+
+// A picture saved over an earlier one must not leave it empty after a power cut: the bytes go to
+// disk before the name, and the folder after it.
+TEST(PngSave, APictureIsOnDiskBeforeItReplacesTheEarlierOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path folder = dir.path().toStdString();
+  std::ofstream(folder / "Shed.png") << "the earlier picture";
+  tervane_io::FlushLog log;
+  ASSERT_TRUE(png_save::write_file(folder / "Shed.png", Bytes{'P', 'N', 'G'}));
+  EXPECT_EQ(log.steps(), (std::vector<tervane_io::FlushStep>{{tervane_io::FlushStep::Data, folder / ".Shed.png.part"},
+                                                             {tervane_io::FlushStep::Rename, folder / "Shed.png"},
+                                                             {tervane_io::FlushStep::Folder, folder}}));
 }
 
 TEST_F(LaunchersTest, AnExportIsSavedWhereTheUserChoseAndACancelSaysNothing) {

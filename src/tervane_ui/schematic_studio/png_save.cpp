@@ -32,7 +32,9 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path, s
   }
   auto part = path;
   part.replace_filename("." + path.filename().string() + ".part");
-  auto written = tervane_io::write_and_publish(path, bytes, part);
+  // Flushed before the rename: a power cut must not leave an empty file where the user's
+  // earlier picture was.
+  auto written = tervane_io::write_and_publish(path, bytes, part, tervane_io::durable);
   if (written) return {};
   std::filesystem::remove(part, ignored);
   return std::unexpected(written.error().message());
@@ -49,9 +51,7 @@ struct PngWriteBroken {
 };
 }  // namespace
 
-std::string StudioView::png_folder() const {
-  return png_save::start_folder(environment_).string();
-}
+std::string StudioView::png_folder() const { return png_save::start_folder(environment_).string(); }
 
 void StudioView::open_export() {
   if (!opened_ || !viewer_) return;
@@ -92,8 +92,8 @@ void StudioView::save_png(const std::string& suggested_name, Bytes png) {
                 view.toasts_.push_back(toast::Toast::success(
                     i18n::current_loader().format("studio-png-saved", {{"path", path.string()}})));
               } else {
-                view.toasts_.push_back(
-                    toast::Toast::error(std::string(i18n::text("studio-png-save-failed"))).technical(result.error().text));
+                view.toasts_.push_back(toast::Toast::error(std::string(i18n::text("studio-png-save-failed")))
+                                           .technical(result.error().text));
               }
               emit view.changed();
             });

@@ -123,13 +123,16 @@ std::string_view dependency_key(Loader loader) {
   return {};
 }
 
-// Writes the archive to "<destination>.<extension>" and renames it over `destination`.
-std::expected<std::uint64_t, ExportError> write_archive(const fs::path& destination, std::string_view extension,
-                                                        const fs::path& game,
+// Writes the archive to a uniquely named temporary beside `destination` and renames it over
+// `destination`: two exports bound for one folder never share a temporary.
+std::expected<std::uint64_t, ExportError> write_archive(const fs::path& destination, const fs::path& game,
                                                         std::vector<std::pair<std::string, std::string>> heads,
                                                         std::string_view prefix, const std::vector<std::string>& files,
                                                         const CancelTest& cancelled, std::uint64_t zip64_above) {
-  const fs::path temporary = fs::path(destination).replace_extension(extension);
+  auto made = tervane_io::create_temporary_sibling(destination);
+  if (!made) return std::unexpected(ExportError::io(made.error().message(), made.error().code));
+  const fs::path temporary = std::move(made->path);
+  made->file.close();
   bool stopped = false;
   auto written = [&]() -> std::expected<void, ExportError> {
     // A game may hold files of 4 GiB and more (a world's region backups, a video); only those
@@ -249,8 +252,8 @@ std::expected<std::string, ExportError> prism_pack_json(std::string_view game_ve
 std::expected<std::uint64_t, ExportError> write_pack(const fs::path& destination, const fs::path& game,
                                                      std::string index, const std::vector<std::string>& files,
                                                      const CancelTest& cancelled, std::uint64_t zip64_above) {
-  return write_archive(destination, "mrpack.part", game, {{"modrinth.index.json", std::move(index)}}, "overrides/",
-                       files, cancelled, zip64_above);
+  return write_archive(destination, game, {{"modrinth.index.json", std::move(index)}}, "overrides/", files, cancelled,
+                       zip64_above);
 }
 
 std::expected<std::uint64_t, ExportError> write_prism(const fs::path& destination, const fs::path& game,
@@ -258,7 +261,7 @@ std::expected<std::uint64_t, ExportError> write_prism(const fs::path& destinatio
                                                       const std::vector<std::string>& files,
                                                       const CancelTest& cancelled, std::uint64_t zip64_above) {
   return write_archive(
-      destination, "zip.part", game,
+      destination, game,
       {{"instance.cfg", import_game::prism_instance_cfg(name)}, {"mmc-pack.json", std::move(pack_json)}}, ".minecraft/",
       files, cancelled, zip64_above);
 }

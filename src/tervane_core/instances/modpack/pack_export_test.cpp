@@ -5,6 +5,7 @@
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/instances/modpack/pack_index.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::instances::modpack::pack_export {
@@ -148,6 +149,35 @@ TEST_F(PackExportTest, WritesBothArchivesWhole) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(tervane_archive::testing::read_bytes(pack), before);
   EXPECT_FALSE(fs::exists(dir.path() / "out.mrpack.part"));
+}
+
+// Two exports bound for one folder run at once: whether one finishes or is cancelled, it must
+// not take, publish or remove what the other is writing. Files at the names a temporary could be
+// given stand for the other export's.
+TEST_F(PackExportTest, AnExportTouchesNothingBesideItsDestination) {
+  const fs::path out = dir.path() / "out";
+  struct Case {
+    const char* name;
+    bool prism;
+    bool cancel;
+  };
+  for (const Case& c : {Case{"pack", false, false}, Case{"cancelled pack", false, true}, Case{"prism", true, false},
+                        Case{"cancelled prism", true, true}}) {
+    fs::remove_all(out);
+    tervane_testkit::lay_out(out, {{"pack.mrpack.part", "another export"},
+                                   {"pack.zip.part", "another export"},
+                                   {".pack.mrpack.part", "another export"},
+                                   {".pack.zip.part", "another export"}});
+    const auto others = tervane_testkit::tree_snapshot(out);
+    const fs::path destination = out / (c.prism ? "pack.zip" : "pack.mrpack");
+    const CancelTest stop = [&] { return c.cancel; };
+    auto written = c.prism ? write_prism(destination, game, "Pack", "{}", {"mods/a.jar"}, stop)
+                           : write_pack(destination, game, "{}", {"mods/a.jar"}, stop);
+    EXPECT_EQ(written.has_value(), !c.cancel) << c.name;
+    auto after = tervane_testkit::tree_snapshot(out);
+    EXPECT_EQ(after.erase(destination.filename().string()), c.cancel ? 0u : 1u) << c.name;
+    EXPECT_EQ(after, others) << c.name;
+  }
 }
 
 TEST_F(PackExportTest, LargeFilesTakeZip64AndEntriesAreNotWritableByOthers) {
