@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -323,7 +324,7 @@ TEST(Mesher, ComposedTexturesTheAtlasCannotHoldAreDrawnPlainOrLeftOut) {
        {{{0, 5, 0}, wide_skin}, {{4, 5, 0}, head}},
        4096,
        {{{0, 5, 0}, head}, {{4, 5, 0}, head}},
-       {"entity/player/wide/steve", "_player_head/4_5_0"},
+       {"entity/player/wide/steve"},
        {"_player_head/0_5_0"}},
       {"signs past a full atlas lose their text, the first keep it",
        256,
@@ -366,6 +367,59 @@ TEST(Mesher, ComposedTexturesTheAtlasCannotHoldAreDrawnPlainOrLeftOut) {
     for (const auto& name : c.kept) EXPECT_TRUE(out->atlas.regions.contains(name)) << c.what << ": " << name;
     for (const auto& name : c.left_out) EXPECT_FALSE(out->atlas.regions.contains(name)) << c.what << ": " << name;
   }
+}
+
+// The atlas pixel at the top-left corner of a texture's tile.
+std::array<std::uint8_t, 4> tile_corner(const atlas::builder::TextureAtlas& atlas, const std::string& name) {
+  const auto& region = atlas.regions.at(name);
+  const auto x = static_cast<std::size_t>(std::lround(region.u_min * static_cast<float>(atlas.width)));
+  const auto y = static_cast<std::size_t>(std::lround(region.v_min * static_cast<float>(atlas.height)));
+  std::array<std::uint8_t, 4> out{};
+  std::copy_n(atlas.data.begin() + static_cast<std::ptrdiff_t>((y * atlas.width + x) * 4), 4, out.begin());
+  return out;
+}
+
+// A mesh made again from the atlas of an earlier one, with a block that needs a new tile: the
+// signs and heads keep their own pictures, and faces without a texture still find the missing tile.
+TEST(Mesher, ARebuildFromAReadyAtlasKeepsTheComposedTextures) {
+  const std::vector<std::pair<BlockPosition, InputBlock>> first{
+      {{0, 0, 0}, InputBlock::make("minecraft:stone")},
+      {{2, 5, 0}, InputBlock::make("minecraft:oak_sign").with_property("text1", "B")},
+      {{4, 5, 0}, InputBlock::make("minecraft:player_head").with_property("skin", hex_png(64, 64))}};
+  auto mesher = Mesher::with_config(composing_pack(), MesherConfig::make_default());
+  ListSource source;
+  source.blocks = first;
+  auto before = mesher.mesh(source);
+  ASSERT_TRUE(before) << before.error().to_string();
+  const std::string sign = "_sign/entity/signs/oak_black_normal_B", head = "_player_head/4_5_0";
+  ASSERT_TRUE(before->atlas.regions.contains(sign));
+  ASSERT_TRUE(before->atlas.regions.contains(head));
+
+  auto config = MesherConfig::make_default();
+  config.atlas = before->atlas;
+  source.blocks.push_back({{6, 0, 0}, InputBlock::make("minecraft:glass")});
+  auto again = Mesher::with_config(composing_pack(), std::move(config)).mesh(source);
+  ASSERT_TRUE(again) << again.error().to_string();
+  for (const char* name : {"minecraft:block/glass", "minecraft:block/stone", atlas::builder::kMissing})
+    EXPECT_TRUE(again->atlas.regions.contains(name)) << name;
+  ASSERT_TRUE(again->atlas.regions.contains(sign));
+  ASSERT_TRUE(again->atlas.regions.contains(head));
+  EXPECT_EQ(tile_corner(again->atlas, head), (std::array<std::uint8_t, 4>{7, 8, 9, 255}));
+  EXPECT_EQ(tile_corner(again->atlas, sign), tile_corner(before->atlas, sign));
+  EXPECT_TRUE(all_on_real_tiles(*again));
+}
+
+// Heads without a skin of their own all wear the pack's default skin: one tile, not one per head.
+TEST(Mesher, HeadsWithTheDefaultSkinShareOneTile) {
+  ListSource source;
+  for (int n = 0; n < 3; ++n) source.blocks.push_back({{2 * n, 5, 0}, InputBlock::make("minecraft:player_head")});
+  auto out = Mesher::with_config(composing_pack(), MesherConfig::make_default()).mesh(source);
+  ASSERT_TRUE(out) << out.error().to_string();
+  std::vector<std::string> names;
+  for (const auto& [name, region] : out->atlas.regions) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{atlas::builder::kMissing, "entity/player/wide/steve"}));
+  EXPECT_EQ(vertices_of(*out), 3u * 24);
+  EXPECT_TRUE(all_on_real_tiles(*out));
 }
 
 }  // namespace

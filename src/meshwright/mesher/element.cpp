@@ -486,16 +486,14 @@ std::optional<entity::model::EntityGeometry> MeshBuilder::bound_geometry(const t
     }
     case Compose::PlayerSkin: {
       std::string name = std::string(bound.entity ? "_player/" : "_player_head/") + key;
-      bool kept = keep(name, [&]() -> std::optional<resource_pack::TextureData> {
-        if (auto custom = entity::skin::skin_of(block)) return custom;
-        if (const auto* fallback = pack_->get_texture(entity::skin::player_skin_fallback_path(block, *pack_)))
-          return *fallback;
-        return std::nullopt;
-      });
-      if (kept) {
+      auto fallback = entity::skin::player_skin_fallback_path(block, *pack_);
+      const bool has_fallback = pack_->get_texture(fallback) != nullptr;
+      if (keep(name, [&] { return entity::skin::skin_of(block); })) {
         look.texture = name;
-        if (auto fallback = entity::skin::player_skin_fallback_path(block, *pack_); pack_->get_texture(fallback))
-          stand_ins.try_emplace(name, std::move(fallback));
+        if (has_fallback) stand_ins.try_emplace(name, std::move(fallback));
+      } else if (has_fallback) {
+        // The default skin is the pack's own texture: every head that wears it shares one tile.
+        look.texture = std::move(fallback);
       }
       look.vars.insert_or_assign("model", entity::skin::player_model(block, *pack_));
       break;

@@ -1,5 +1,6 @@
 #include "meshwright/mesher/element.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -371,8 +372,11 @@ TEST(MeshBuilder, ComposedPicturesAreKeptOncePerInputs) {
   std::set<std::string> kept;
   for (const auto& [name, texture] : drawn.dynamic_textures) kept.insert(name);
   EXPECT_EQ(kept, (std::set<std::string>{"_banner/red_stripe_topblue", "_banner/red", "_villager/plains/farmer",
-                                         "_pot/angler", "_player_head/15_0_0"}));
+                                         "_pot/angler"}));
   auto used = face_textures_of(drawn);
+  // A head without a skin of its own wears the pack's default one, not a copy.
+  EXPECT_EQ(
+      std::ranges::count_if(used, [](const std::string& name) { return name.starts_with("entity/player/slim/"); }), 1);
   for (const auto& name : kept) EXPECT_TRUE(used.contains(name)) << name;
   EXPECT_TRUE(used.contains("entity/decorated_pot/decorated_pot_side"));  // the plain sides
   EXPECT_TRUE(used.contains("entity/decorated_pot/decorated_pot_base"));

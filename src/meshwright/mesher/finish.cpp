@@ -168,9 +168,12 @@ Result<TextureAtlas> MeshBuilder::build_atlas(std::optional<TextureAtlas> ready)
     if (!ready->regions.contains(name))
       if (const auto* texture = texture_of(name)) fresh.insert_or_assign(name, texture->first_frame());
   if (fresh.empty()) return std::move(*ready);
+  // The composed textures and the missing tile are not in the pack: a rebuild that looked only
+  // there would draw every sign and head plain.
   for (const auto& [name, region] : ready->regions)
-    if (const auto* texture = pack_->get_texture(name)) builder.textures.insert_or_assign(name, texture->first_frame());
+    if (const auto* texture = texture_of(name)) builder.textures.insert_or_assign(name, texture->first_frame());
   for (auto& [name, texture] : fresh) builder.textures.insert_or_assign(name, std::move(texture));
+  builder.textures.insert_or_assign(atlas::builder::kMissing, atlas::builder::missing_texture());
   return finish_atlas(std::move(builder));
 }
 

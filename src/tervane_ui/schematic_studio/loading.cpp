@@ -164,9 +164,14 @@ void StudioView::decoded(const std::string& file, bool for_open, std::uint64_t n
   newest_read_.erase(newest);
   files_[file] = std::move(info);
   if (!result) {
-    // What is there now has no fingerprint: an earlier one would keep it in a duplicate group.
+    // What is there now has no fingerprint: an earlier one would keep it in a duplicate group,
+    // and an earlier picture would show blocks that are gone.
     tree_.forget_fingerprint(file);
     infos_.erase(file);
+    if (auto picture = thumbnails_.find(file); picture != thumbnails_.end()) {
+      retire(picture->second);
+      thumbnails_.erase(picture);
+    }
     if (for_open && opened_ == file) inspection_.state = Inspection::Failed{std::move(result.error().text)};
   } else {
     const Fingerprint* before = tree_.fingerprint_of(file);

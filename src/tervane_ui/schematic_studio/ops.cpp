@@ -37,8 +37,7 @@ void StudioView::remove(const std::vector<std::string>& paths, const std::string
   }
   // A removal that was never sent gets no answer: fail now instead of staying busy.
   if (!send(std::move(removal))) {
-    toasts_.push_back(
-        toast::Toast::error(i18n::said("studio-remove-failed")).technical(writes::unreachable_details()));
+    toasts_.push_back(toast::Toast::error(i18n::said("studio-remove-failed")).technical(writes::unreachable_details()));
     emit changed();
     return;
   }
@@ -71,6 +70,7 @@ void StudioView::removed(event::Removed&& answer) {
     for (const auto& entry : entries) {
       tree_.forget_fingerprint(entry.file);
       files_.erase(entry.file);
+      newest_read_.erase(entry.file);  // a decode still running would bring the file back
     }
     if (entries.size() == 1 && entries.front().operation == "delete") {
       toasts_.push_back(toast::Toast::success(
@@ -137,16 +137,15 @@ bool ask_delete(QWidget* window, StudioView& view) {
 bool ask_keep_only(QWidget* window, StudioView& view, const std::string& kept, std::vector<std::string> others) {
   Alert words = keep_only_alert(kept, others.size());
   std::string summary = i18n::current_loader().format("studio-keep-summary", {{"file", std::string(stem(kept))}});
-  return kit::open_alert(window,
-                         {.id = "studio-keep-dialog",
-                          .title = std::move(words.title),
-                          .body = std::move(words.body),
-                          .confirm = std::move(words.confirm),
-                          .face = key::KeyFace::Orange,
-                          .confirmed = [weak = QPointer<StudioView>(&view), others = std::move(others),
-                                        summary = std::move(summary)] {
-                            if (weak) weak->remove(others, "dedupe", summary);
-                          }});
+  return kit::open_alert(window, {.id = "studio-keep-dialog",
+                                  .title = std::move(words.title),
+                                  .body = std::move(words.body),
+                                  .confirm = std::move(words.confirm),
+                                  .face = key::KeyFace::Orange,
+                                  .confirmed = [weak = QPointer<StudioView>(&view), others = std::move(others),
+                                                summary = std::move(summary)] {
+                                    if (weak) weak->remove(others, "dedupe", summary);
+                                  }});
 }
 
 namespace {

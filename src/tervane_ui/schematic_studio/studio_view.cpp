@@ -13,8 +13,8 @@
 
 namespace tervane_ui::schematic_studio {
 
-StudioView::StudioView(runtime::Worker worker, std::string game, std::string folder, bool windowed,
-                       StudioHooks hooks, QObject* parent)
+StudioView::StudioView(runtime::Worker worker, std::string game, std::string folder, bool windowed, StudioHooks hooks,
+                       QObject* parent)
     : QObject(parent),
       worker_(std::move(worker)),
       game_(std::move(game)),
@@ -296,6 +296,11 @@ void StudioView::thumbnail_arrived(event::Thumbnail&& thumbnail) {
             // The sources changed while this picture was decoded: it shows the old ones. A
             // picture or failure of the new round stands.
             view.want_thumbnail(file, false);
+            emit view.changed();
+            return;
+          }
+          // The file is read again, gone, or no longer decodes: the picture shows what was there.
+          if (view.tree_.fingerprint_of(file) == nullptr) {
             emit view.changed();
             return;
           }

@@ -464,6 +464,77 @@ TEST_F(StudioViewTest, TwoReadsOfOneFileKeepTheNewestReadsFingerprintAndFileInfo
   }
 }
 
+// The player overwrote A with a damaged file: its newest read fails to decode, and the card must
+// not keep showing the blocks that were there, whether the picture came before or after.
+TEST_F(StudioViewTest, ANewestReadThatNoLongerDecodesDropsTheOldPicture) {
+  for (bool picture_first : {true, false}) {
+    SCOPED_TRACE(picture_first ? "the picture was drawn" : "the picture arrives after the read");
+    worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
+    listing = std::vector<std::string>{kA};
+    contents[kA] = litematic_bytes("A", "minecraft:dirt");
+    make(false);
+    connect();
+    settle();
+    answer_read(kA);
+    const std::size_t asked = held_of<command::Thumbnail>();
+    auto answer_picture = [&](std::size_t index) {
+      ASSERT_TRUE(backend->answer_held(index, event::Thumbnail{thumbnail_png(QSize(4, 3)), kA}));
+      ASSERT_TRUE(pump_until([&] { return !view->thumbnail_asked(); }));
+      worker.pool->spawn([] {}).wait();  // the one worker has drawn the picture
+      settle();
+    };
+    if (picture_first) {
+      answer_picture(asked);
+      ASSERT_TRUE(view->thumbnails().contains(kA));
+    }
+    contents[kA] = Bytes{'n', 'o', 't', ' ', 'n', 'b', 't'};
+    view->open_file(kA);
+    backend->pump();
+    ASSERT_TRUE(backend->answer_held(held_index(kA), read_answer(kA)));
+    ASSERT_TRUE(pump_until([&] { return view->inspection().failed() != nullptr; }));
+    if (!picture_first) answer_picture(held_of<command::Thumbnail>());
+    EXPECT_FALSE(view->thumbnails().contains(kA));
+    EXPECT_FALSE(view->infos().contains(kA));
+    view.reset();
+  }
+}
+
+// B is deleted while its newest read is still decoded: that decode must not bring B back into
+// the files or a duplicate group, whether the listing without B comes before it or after.
+TEST_F(StudioViewTest, ADecodeEndingAfterARemovalDoesNotBringTheFileBack) {
+  for (bool listed_first : {false, true}) {
+    SCOPED_TRACE(listed_first ? "the listing comes first" : "the decode comes first");
+    worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
+    listing = std::vector<std::string>{kA, kB};
+    make(false);
+    connect();
+    settle();
+    answer_read(kA);
+    answer_read(kB);
+    ASSERT_FALSE(view->tree().duplicates().empty());
+    PoolGate gate(*worker.pool);
+    view->open_file(kB);
+    backend->pump();
+    ASSERT_TRUE(backend->answer_held(held_index(kB), read_answer(kB)));
+    ASSERT_TRUE(pump_until([&] { return view->decoding() == 1U; }));
+    view->remove({kB}, "delete", "");
+    backend->pump();
+    listing = std::vector<std::string>{kA};
+    const SchematicLogEntry entry{1, "delete", kB, "backups/x", "", std::nullopt, 1};
+    ASSERT_TRUE(backend->answer_held(held_of<command::Remove>(), event::Removed{std::vector{entry}}));
+    ASSERT_TRUE(pump_until([&] { return !view->writing(); }));
+    if (listed_first) settle();
+    gate.open();
+    ASSERT_TRUE(pump_until([&] { return view->decoding() == 0U; }));
+    EXPECT_TRUE(view->tree().duplicates().empty());
+    settle();
+    EXPECT_FALSE(view->tree().lists(kB));
+    EXPECT_FALSE(view->files().contains(kB));
+    EXPECT_TRUE(view->tree().duplicates().empty());
+    view.reset();
+  }
+}
+
 TEST_F(StudioViewTest, AFailedNamesOrSchemesAnswerKeepsTheOldTable) {
   make(true);
   connect();
