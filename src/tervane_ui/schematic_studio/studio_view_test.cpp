@@ -132,6 +132,16 @@ class StudioViewTest : public ::testing::Test {
     settle();
   }
 
+  // A view over `files` on one decoding worker, connected, with A read and decoded.
+  void open_on_one_worker(std::vector<std::string> files) {
+    worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
+    listing = std::move(files);
+    make(false);
+    connect();
+    settle();
+    answer_read(kA);
+  }
+
   template <class C>
   std::size_t held_of() const {
     for (std::size_t i = 0; i < backend->held().size(); ++i) {
@@ -419,12 +429,7 @@ TEST_F(StudioViewTest, TwoReadsOfOneFileKeepTheNewestReadsFingerprintAndFileInfo
   const FileInfo changed{"b2", 2, 2};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
-    listing = std::vector<std::string>{kA, kB};
-    make(false);
-    connect();
-    settle();
-    answer_read(kA);
+    open_on_one_worker({kA, kB});
     const Bytes newer = c.newer_decodes ? litematic_bytes("B", "minecraft:glass") : Bytes{'n', 'o', 't'};
     auto grouped = [&] { return !view->tree().duplicates().empty(); };
 
@@ -469,13 +474,8 @@ TEST_F(StudioViewTest, TwoReadsOfOneFileKeepTheNewestReadsFingerprintAndFileInfo
 TEST_F(StudioViewTest, ANewestReadThatNoLongerDecodesDropsTheOldPicture) {
   for (bool picture_first : {true, false}) {
     SCOPED_TRACE(picture_first ? "the picture was drawn" : "the picture arrives after the read");
-    worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
-    listing = std::vector<std::string>{kA};
     contents[kA] = litematic_bytes("A", "minecraft:dirt");
-    make(false);
-    connect();
-    settle();
-    answer_read(kA);
+    open_on_one_worker({kA});
     const std::size_t asked = held_of<command::Thumbnail>();
     auto answer_picture = [&](std::size_t index) {
       ASSERT_TRUE(backend->answer_held(index, event::Thumbnail{thumbnail_png(QSize(4, 3)), kA}));
@@ -504,12 +504,7 @@ TEST_F(StudioViewTest, ANewestReadThatNoLongerDecodesDropsTheOldPicture) {
 TEST_F(StudioViewTest, ADecodeEndingAfterARemovalDoesNotBringTheFileBack) {
   for (bool listed_first : {false, true}) {
     SCOPED_TRACE(listed_first ? "the listing comes first" : "the decode comes first");
-    worker.pool = std::make_shared<tervane_runtime::WorkerPool>(tervane_runtime::WorkerPoolOptions{.workers = 1});
-    listing = std::vector<std::string>{kA, kB};
-    make(false);
-    connect();
-    settle();
-    answer_read(kA);
+    open_on_one_worker({kA, kB});
     answer_read(kB);
     ASSERT_FALSE(view->tree().duplicates().empty());
     PoolGate gate(*worker.pool);
