@@ -51,9 +51,10 @@ std::expected<void, AttemptFailure> allocate(const fs::path& part, std::uint64_t
   if (!file) return std::unexpected(AttemptFailure::file_error("open partial download", part, file.error()));
   if (auto error = file->set_length(length))
     return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
-  if (auto error = file->sync())
-    return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
   if (auto error = file->close())
+    return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
+  // The note written next names the kept ranges: their bytes go to the disk first.
+  if (auto error = tervane_io::sync_file(part))
     return std::unexpected(AttemptFailure::file_error("open partial download", part, error));
   return {};
 }
@@ -173,7 +174,8 @@ class ConnectionTask {
       : shared_(std::move(shared)), number_(number), first_(std::move(first)), own_(std::move(own)) {}
 
   TaskResult run() {
-    const int fd = ::open(shared_->part.c_str(), O_WRONLY | O_CLOEXEC);
+    // A link put at the part's name since it was allocated is not written through.
+    const int fd = ::open(shared_->part.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     TaskResult result;
     if (fd < 0) {
       result = std::unexpected(AttemptFailure::file_error("open partial download", shared_->part, last_error()));
@@ -524,8 +526,16 @@ std::expected<std::uint64_t, AttemptFailure> download_pieces(AttemptContext& con
   }
   const bool complete = written.size() == 1 && written.front() == ByteRange{0, total};
   if (!complete) {
-    if (context.engine.partials()) context.engine.partials()->write(request.destination, note);
-    context.note = note;
+    // The next start trusts the ranges a stored note names and fetches them no more, so their
+    // bytes reach the disk before the note does: after a power cut a note ahead of its data
+    // would vouch for zeros. A digest does not make this safe: a later request of the same
+    // source without one resumes from the note too. Unflushed, this attempt's ranges go
+    // unrecorded and the note from its start stands.
+    const auto& partials = context.engine.partials();
+    if (!partials || !tervane_io::sync_file(context.part)) {
+      if (partials) partials->write(request.destination, note);
+      context.note = note;
+    }
     if (failure) return std::unexpected(std::move(*failure));
     if (context.token.is_cancelled() || reason == StopReason::Cancelled)
       return std::unexpected(AttemptFailure::cancelled());

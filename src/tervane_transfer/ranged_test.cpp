@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_io/flush_log.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -428,6 +429,86 @@ TEST_F(RangedPause, pause_stops_every_connection_and_keeps_the_written_ranges) {
   const auto resumed = attempt(*request_, token);
   ASSERT_TRUE(resumed) << resumed.error().message;
   EXPECT_EQ(file_contents(destination_), pattern(512 * kib));
+}
+
+// A note vouches for the ranges it names: the next start does not fetch them again, and a
+// request of the same source resumes from it with or without a digest to check the end. Every
+// note is published only after the part's data it names has been flushed.
+TEST_F(RangedPause, a_note_is_published_after_the_ranges_it_names_reach_the_disk) {
+  for (const bool digest : {false, true}) {
+    SCOPED_TRACE(digest ? "with a digest" : "without a digest");
+    const std::string body = pattern(512 * kib, digest ? 1 : 2);
+    fs::remove(part_path(destination_));
+    partials_.remove(destination_);
+    note_.reset();
+    server_.clear_faults();
+    Gate gate;
+    server_.serve("/file.bin", body, {.etag = "\"v1\""});
+    server_.inject("/file.bin", When::always(), Fault::hold_after(16 * kib, gate));
+    const auto req = request(body, digest);
+    CancellationToken token;
+    auto running = std::async(std::launch::async, [&] {
+      tervane_io::FlushLog log;
+      auto result = attempt(req, token);
+      return std::pair(std::move(result), log.steps());
+    });
+    const bool held = gate.wait_for_waiting(4);
+    const bool received = held && eventually([&] { return engine_->budget.received() >= 64 * kib; });
+    token.pause();
+    const auto [result, steps] = running.get();
+    gate.open();
+    ASSERT_TRUE(held && received);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, AttemptFailure::Kind::Paused);
+    ASSERT_TRUE(note_ && note_->written && !note_->written->ranges.empty());
+
+    using tervane_io::FlushStep;
+    const FlushStep part_flushed{FlushStep::Data, part_path(destination_)};
+    const FlushStep note_published{FlushStep::Rename, partials_.note_path(destination_)};
+    std::size_t published = 0;
+    auto since = steps.begin();
+    for (auto step = steps.begin(); step != steps.end(); ++step) {
+      if (*step != note_published) continue;
+      ++published;
+      EXPECT_NE(std::find(since, step, part_flushed), step) << "note " << published << " came before its data";
+      since = step;
+    }
+    EXPECT_EQ(published, 2u);  // when the pieces begin and when they stop
+  }
+}
+
+// Something else writing the destination's folder may put a link at the part's name while the
+// pieces are under way: a connection that joins later must not write through it.
+TEST_F(RangedPause, a_connection_that_joins_later_does_not_write_through_a_link_at_the_part_name) {
+  const std::string body = pattern(512 * kib);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+  server_.inject("/file.bin", When::always(), Fault::hold_after(16 * kib, gate_));
+  const fs::path outside = dir_.path() / "private.bin";
+  const std::string kept(body.size(), 'x');
+  std::ofstream(outside, std::ios::binary) << kept;
+  // Only the first answer and the spare start; the rest join once the budget frees up.
+  std::vector<Connection> held;
+  for (int i = 0; i < 2; ++i) held.push_back(*engine_->budget.try_acquire());
+  request_ = request(body, false);
+  auto running = std::async(std::launch::async, [&] { return attempt(*request_); });
+  const bool started = gate_.wait_for_waiting(2);
+  if (started) {
+    const fs::path part = part_path(destination_);
+    fs::remove(part);
+    fs::create_symlink(outside, part);
+  }
+  held.clear();
+  // Joined: held in its turn, or ended by the link as the download's failure.
+  EXPECT_TRUE(
+      eventually([&] { return gate_.wait_for_waiting(4, 10ms) || running.wait_for(0s) == std::future_status::ready; }));
+  gate_.open();
+  const auto result = running.get();
+  ASSERT_TRUE(started);
+  const auto counts = connection_counts();
+  ASSERT_FALSE(counts.empty());
+  EXPECT_GE(*std::max_element(counts.begin(), counts.end()), 3u);
+  EXPECT_TRUE(file_contents(outside) == kept);
+  if (result) EXPECT_FALSE(fs::is_symlink(destination_));
 }
 
 TEST_F(RangedPause, a_pause_that_is_over_before_the_connections_stop_still_ends_as_paused) {
