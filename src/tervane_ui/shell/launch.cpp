@@ -24,14 +24,21 @@ namespace missing_folder = features::launch::missing_folder;
 java_conflict::JavaConflictOffer offer_of(const Readiness::JavaConflict& conflict) {
   using Offer = Readiness::JavaConflict::Offer;
   switch (conflict.offer) {
-    case Offer::Switch:
-      return java_conflict::JavaConflictOffer::switch_to(conflict.offer_major);
-    case Offer::Download:
-      return java_conflict::JavaConflictOffer::download(conflict.offer_major);
-    case Offer::None:
-      break;
+    case Offer::Switch: return java_conflict::JavaConflictOffer::switch_to(conflict.offer_major);
+    case Offer::Download: return java_conflict::JavaConflictOffer::download(conflict.offer_major);
+    case Offer::None: break;
   }
   return java_conflict::JavaConflictOffer::none();
+}
+
+// After a question's answer: the launch of the game it was asked about, presented again when the
+// Home tab has moved on to another game meanwhile (a list reload, a new current game).
+void continue_asked(LauncherShell& shell, const std::string& game, QWidget* window) {
+  if (shell.home().game() == game) {
+    shell.request_continue(window);
+  } else {
+    shell.play_saved(game, window);
+  }
 }
 
 }  // namespace
@@ -130,12 +137,13 @@ void LauncherShell::launch_when(const std::string& game, const Readiness& ready,
             return;
           }
           QPointer<QWidget> window(from);
-          weak->launch_->new_game_folder(id, [weak, window](std::expected<void, std::string> made) {
+          weak->launch_->new_game_folder(id, [weak, window, id](std::expected<void, std::string> made) {
             if (!made) {
-              toast::post(toast::Toast::error(std::string(i18n::text("missing-folder-failed"))).technical(made.error()));
+              toast::post(
+                  toast::Toast::error(std::string(i18n::text("missing-folder-failed"))).technical(made.error()));
               return;
             }
-            if (weak && window) weak->request_continue(window);
+            if (weak && window) continue_asked(*weak, id, window);
           });
         },
         window);
@@ -152,7 +160,7 @@ void LauncherShell::launch_when(const std::string& game, const Readiness& ready,
       [weak, kept, game](java_conflict::JavaConflictAnswer answer, QWidget* from) {
         if (!weak) return;
         const bool go = weak->launch_->answer_java(game, answer == java_conflict::JavaConflictAnswer::UseOffer, kept);
-        if (go && from) weak->request_continue(from);
+        if (go && from) continue_asked(*weak, game, from);
       },
       window);
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
 #include <future>
 
@@ -12,9 +13,9 @@
 
 #include "tervane_core/launcher_service/launch_operations.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
-#include "tervane_core/storage/layout.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/settings/settings_store.hpp"
+#include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/launch/launch_test_support.hpp"
 #include "tervane_ui/i18n/texts.hpp"
@@ -45,7 +46,7 @@ class ShellLaunch : public ::testing::Test {
     auto service = testing::open_service(testing::offline_options(dir_.path() / "data"));
     ASSERT_TRUE(service);
     auto created = service->instance_library().create_instance("Stone Age", "1.21.4",
-                                                                 tervane_core::instances::Loader::Vanilla, {});
+                                                               tervane_core::instances::Loader::Vanilla, {});
     ASSERT_TRUE(created) << created.error().message();
     game_ = created->id;
     window_.resize(1000, 700);
@@ -118,9 +119,10 @@ TEST_F(ShellLaunch, TheQuestionsComeInTheirOrderAndAnAnswerChecksAgain) {
 }
 
 TEST_F(ShellLaunch, TheJavaQuestionShowsItsOfferAndCancellingDropsTheTarget) {
-  const Readiness none{Readiness::JavaConflict{.offer = Readiness::JavaConflict::Offer::None, .chosen = 17, .needed = 21}};
-  const Readiness download{
-      Readiness::JavaConflict{.offer = Readiness::JavaConflict::Offer::Download, .offer_major = 21, .chosen = 17, .needed = 21}};
+  const Readiness none{
+      Readiness::JavaConflict{.offer = Readiness::JavaConflict::Offer::None, .chosen = 17, .needed = 21}};
+  const Readiness download{Readiness::JavaConflict{
+      .offer = Readiness::JavaConflict::Offer::Download, .offer_major = 21, .chosen = 17, .needed = 21}};
   fake_.answers = {none, none, download};
   shell_->play(game_, std::nullopt, &window_);
   ASSERT_TRUE(pump_until([&] { return dialog("java-conflict") != nullptr; }));
@@ -166,6 +168,49 @@ TEST_F(ShellLaunch, LaunchingAnywayTakesTheTargetBackAndSkipsTheJavaCheckOnce) {
   ASSERT_TRUE(pump_until([&] { return shell_->launch().has_slot(game_); }));
   EXPECT_EQ(fake_.checks, (std::vector<bool>{true, false}));
   EXPECT_FALSE(shell_->launch().target().has_value());  // the start took it
+}
+
+// The Home tab moves to another game while a question is open (the current game changes, then a
+// list reload presents it): the answer still starts the game it was asked about.
+TEST_F(ShellLaunch, AnAnswerStartsTheGameItWasAskedAboutAfterHomeMovedOn) {
+  struct Case {
+    const char* name;
+    bool folder;  // the missing-folder question, else the Java one
+    const char* dialog;
+    const char* key;
+  };
+  const std::vector<Case> cases = {
+      {"java", false, "java-conflict", "java-conflict-anyway"},
+      {"folder", true, "missing-folder", "missing-folder-start"},
+  };
+  auto& library = shell_->worker().service->instance_library();
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    using tervane_core::instances::Loader;
+    auto asked = library.create_instance(std::string(each.name) + " asked", "1.21.4", Loader::Vanilla, {});
+    auto other = library.create_instance(std::string(each.name) + " other", "1.21.4", Loader::Vanilla, {});
+    ASSERT_TRUE(asked && other);
+    fake_.answers = {each.folder ? Readiness{Readiness::MissingFolder{asked->id, asked->name}}
+                                 : Readiness{Readiness::JavaConflict{.chosen = 17, .needed = 21}}};
+    shell_->reload_lists();
+    ASSERT_TRUE(pump_until([&] {
+      return std::ranges::any_of(shell_->live_model().library, [&](const auto& card) { return card.id == asked->id; });
+    }));
+    shell_->play(asked->id, std::nullopt, &window_);
+    ASSERT_TRUE(pump_until([&] { return dialog(each.dialog) != nullptr; }));
+    shell_->choose_current(other->id);
+    ASSERT_TRUE(pump_until([&] { return shell_->current_game() == other->id; }));
+    shell_->reload_lists();
+    ASSERT_TRUE(pump_until([&] { return shell_->home().game() == other->id; }));
+
+    key_of(each.dialog, each.key)->spec().click();
+    ASSERT_TRUE(
+        pump_until([&] { return shell_->launch().has_slot(asked->id) || shell_->launch().has_slot(other->id); }));
+    EXPECT_TRUE(shell_->launch().has_slot(asked->id));
+    EXPECT_FALSE(shell_->launch().has_slot(other->id));
+    EXPECT_EQ(shell_->home().game(), asked->id);
+    EXPECT_EQ(state(), 4u);
+  }
 }
 
 TEST_F(ShellLaunch, AWindowClosedDuringTheCheckStartsNothing) {
