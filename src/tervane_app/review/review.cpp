@@ -485,7 +485,7 @@ bool write_accounts(Program& program, const Options& options) {
   };
   shell.navigation().select_route(tervane_ui::route::Route::Accounts);
   bool ok = shot(service->settings()->snapshot().accounts.empty() ? "empty" : "page");
-  shell.accounts().add_offline(false, &window);
+  shell.accounts().add_offline(std::nullopt, &window);
   ok &= shot("form");
   if (auto* name = form_field("account-name")) {
     name->setText(QStringLiteral("Ren\u00e9 Dupont"));

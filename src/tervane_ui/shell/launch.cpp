@@ -31,17 +31,15 @@ java_conflict::JavaConflictOffer offer_of(const Readiness::JavaConflict& conflic
   return java_conflict::JavaConflictOffer::none();
 }
 
-// After a question's answer: the launch of the game it was asked about, presented again when the
-// Home tab has moved on to another game meanwhile (a list reload, a new current game).
-void continue_asked(LauncherShell& shell, const std::string& game, QWidget* window) {
-  if (shell.home().game() == game) {
-    shell.request_continue(window);
+}  // namespace
+
+void LauncherShell::continue_asked(const std::string& game, QWidget* window) {
+  if (homes_.home().game() == game) {
+    request_continue(window);
   } else {
-    shell.play_saved(game, window);
+    play_saved(game, window);
   }
 }
-
-}  // namespace
 
 bool LauncherShell::can_start(const std::string& game) const {
   const auto& shown = homes_.home();
@@ -143,14 +141,14 @@ void LauncherShell::launch_when(const std::string& game, const Readiness& ready,
                   toast::Toast::error(std::string(i18n::text("missing-folder-failed"))).technical(made.error()));
               return;
             }
-            if (weak && window) continue_asked(*weak, id, window);
+            if (weak && window) weak->continue_asked(id, window);
           });
         },
         window);
     return;
   }
   if (std::holds_alternative<Readiness::NoAccount>(ready.value)) {
-    accounts_->add_offline(true, window);
+    accounts_->add_offline(game, window);
     return;
   }
   const auto& conflict = std::get<Readiness::JavaConflict>(ready.value);
@@ -160,7 +158,7 @@ void LauncherShell::launch_when(const std::string& game, const Readiness& ready,
       [weak, kept, game](java_conflict::JavaConflictAnswer answer, QWidget* from) {
         if (!weak) return;
         const bool go = weak->launch_->answer_java(game, answer == java_conflict::JavaConflictAnswer::UseOffer, kept);
-        if (go && from) continue_asked(*weak, game, from);
+        if (go && from) weak->continue_asked(game, from);
       },
       window);
 }

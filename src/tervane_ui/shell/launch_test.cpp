@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_ui/accounts/account_form.hpp"
 #include "tervane_ui/features/launch/launch_test_support.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
@@ -170,18 +172,20 @@ TEST_F(ShellLaunch, LaunchingAnywayTakesTheTargetBackAndSkipsTheJavaCheckOnce) {
   EXPECT_FALSE(shell_->launch().target().has_value());  // the start took it
 }
 
-// The Home tab moves to another game while a question is open (the current game changes, then a
-// list reload presents it): the answer still starts the game it was asked about.
+// The Home tab moves to another game while a question or the account form is open (the current
+// game changes, then a list reload presents it): the answer still starts the game it was asked
+// about.
 TEST_F(ShellLaunch, AnAnswerStartsTheGameItWasAskedAboutAfterHomeMovedOn) {
+  enum class Ask : std::uint8_t { Java, Folder, Account };
   struct Case {
     const char* name;
-    bool folder;  // the missing-folder question, else the Java one
+    Ask ask;
     const char* dialog;
-    const char* key;
   };
   const std::vector<Case> cases = {
-      {"java", false, "java-conflict", "java-conflict-anyway"},
-      {"folder", true, "missing-folder", "missing-folder-start"},
+      {"java", Ask::Java, "java-conflict"},
+      {"folder", Ask::Folder, "missing-folder"},
+      {"account", Ask::Account, "account-form-dialog"},
   };
   auto& library = shell_->worker().service->instance_library();
   for (const auto& each : cases) {
@@ -190,8 +194,11 @@ TEST_F(ShellLaunch, AnAnswerStartsTheGameItWasAskedAboutAfterHomeMovedOn) {
     auto asked = library.create_instance(std::string(each.name) + " asked", "1.21.4", Loader::Vanilla, {});
     auto other = library.create_instance(std::string(each.name) + " other", "1.21.4", Loader::Vanilla, {});
     ASSERT_TRUE(asked && other);
-    fake_.answers = {each.folder ? Readiness{Readiness::MissingFolder{asked->id, asked->name}}
-                                 : Readiness{Readiness::JavaConflict{.chosen = 17, .needed = 21}}};
+    switch (each.ask) {
+      case Ask::Java: fake_.answers = {Readiness{Readiness::JavaConflict{.chosen = 17, .needed = 21}}}; break;
+      case Ask::Folder: fake_.answers = {Readiness{Readiness::MissingFolder{asked->id, asked->name}}}; break;
+      case Ask::Account: fake_.answers = {Readiness{Readiness::NoAccount{}}}; break;
+    }
     shell_->reload_lists();
     ASSERT_TRUE(pump_until([&] {
       return std::ranges::any_of(shell_->live_model().library, [&](const auto& card) { return card.id == asked->id; });
@@ -203,7 +210,17 @@ TEST_F(ShellLaunch, AnAnswerStartsTheGameItWasAskedAboutAfterHomeMovedOn) {
     shell_->reload_lists();
     ASSERT_TRUE(pump_until([&] { return shell_->home().game() == other->id; }));
 
-    key_of(each.dialog, each.key)->spec().click();
+    switch (each.ask) {
+      case Ask::Java: key_of(each.dialog, "java-conflict-anyway")->spec().click(); break;
+      case Ask::Folder: key_of(each.dialog, "missing-folder-start")->spec().click(); break;
+      case Ask::Account: {
+        auto* form = dynamic_cast<accounts::AccountForm*>(dialog(each.dialog));
+        ASSERT_NE(form, nullptr);
+        form->name_input()->setText(QStringLiteral("Steve"));
+        form->submit();
+        break;
+      }
+    }
     ASSERT_TRUE(
         pump_until([&] { return shell_->launch().has_slot(asked->id) || shell_->launch().has_slot(other->id); }));
     EXPECT_TRUE(shell_->launch().has_slot(asked->id));

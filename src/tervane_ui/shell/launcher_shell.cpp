@@ -103,8 +103,8 @@ LauncherShell::LauncherShell(QWidget* parent)
         // After the accounts' own update has ended, in the window the form was opened in.
         QMetaObject::invokeMethod(
             weak,
-            [weak, window = event.window] {
-              if (weak && window) weak->request_continue(window);
+            [weak, window = event.window, game = event.game] {
+              if (weak && window) weak->continue_asked(game, window);
             },
             Qt::QueuedConnection);
         return;

@@ -225,6 +225,10 @@ class LauncherShell : public QWidget {
   void tick_playing(std::uint64_t run);
   home::presentation::Instant instant() const;
   void on_launch_event(const features::launch::LaunchEvent& event);
+  // After a question's answer or the account form a launch opened: the launch of the game it was
+  // asked for, presented again when the Home tab has moved on to another game meanwhile (a list
+  // reload, a new current game).
+  void continue_asked(const std::string& game, QWidget* window);
   // While a game plays: game pages leave the history, unseen pictures and covers are released.
   void give_memory_back();
 

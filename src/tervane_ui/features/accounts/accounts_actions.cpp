@@ -50,7 +50,7 @@ toast::Toast refresh_toast(const Result<void>& result) {
 
 void Accounts::answer(live::LiveIntent intent, QWidget* window) {
   if (std::holds_alternative<live::intent::AddOfflineAccount>(intent)) {
-    add_offline(false, window);
+    add_offline(std::nullopt, window);
   } else if (std::holds_alternative<live::intent::SignInMicrosoft>(intent)) {
     sign_in_microsoft(window);
   } else if (std::holds_alternative<live::intent::SignInThirdParty>(intent)) {
@@ -91,7 +91,7 @@ void Accounts::select(std::size_t row) {
   redraw();
 }
 
-void Accounts::add_offline(bool for_launch, QWidget* window) {
+void Accounts::add_offline(const std::optional<std::string>& for_launch, QWidget* window) {
   if (window == nullptr) return;
   const bool first = inputs_.accounts.empty();
   QPointer<Accounts> self(this);
@@ -114,7 +114,7 @@ void Accounts::add_offline(bool for_launch, QWidget* window) {
 }
 
 void Accounts::add_account(QPointer<AccountForm> form, QPointer<QWidget> window, const AccountRequest& request,
-                           bool continue_after) {
+                           std::optional<std::string> continue_after) {
   if (!has_worker() || !worker().service) return;  // the form keeps its Add key disabled then
   auto task = worker().spawn([service = worker().service, request]() -> Result<void> {
     std::optional<tervane_core::accounts::ProfileId> id;
@@ -140,7 +140,8 @@ void Accounts::add_account(QPointer<AccountForm> form, QPointer<QWidget> window,
     }
     if (form) form->finish();
     toast::post(toast::Toast::success(i18n::current_loader().format("account-added", {{"name", name}})));
-    if (continue_after && self) self->emit_event({AccountsEvent::Kind::ContinueLaunch, window});
+    if (continue_after && self)
+      self->emit_event({.kind = AccountsEvent::Kind::ContinueLaunch, .window = window, .game = *continue_after});
   });
 }
 

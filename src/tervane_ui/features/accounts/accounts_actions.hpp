@@ -6,7 +6,7 @@
 // dropped once this controller has gone.
 //
 //   accounts.set_inputs({.accounts = rows, .loaded = true});   // redraws only when they differ
-//   accounts.add_offline(/*for_launch=*/true, window);         // a launch waits for an account
+//   accounts.add_offline(game, window);                        // the game's launch waits for an account
 //   accounts.on_event([](const AccountsEvent& e) { ... });      // the shell follows
 //   accounts.sign_in_microsoft(window);                        // the dialog; Start runs a sign-in
 //
@@ -98,12 +98,13 @@ class Accounts final : public Feature {
   std::optional<std::size_t> detail() const { return detail_row(inputs_.accounts, selected_); }
 
   // Opens a new offline account form in `window` once the current event has been handled;
-  // `for_launch` when a launch waits for an account and goes on once the form added one.
-  void add_offline(bool for_launch, QWidget* window);
+  // `for_launch` names the game whose launch waits for an account and goes on once the form
+  // added one.
+  void add_offline(const std::optional<std::string>& for_launch, QWidget* window);
   // Stores the form's request and answers the form (when it still exists): it closes and
   // "account-added" is posted, or it shows the failure.
   void add_account(QPointer<tervane_ui::accounts::AccountForm> form, QPointer<QWidget> window,
-                   const tervane_ui::accounts::AccountRequest& request, bool continue_after);
+                   const tervane_ui::accounts::AccountRequest& request, std::optional<std::string> continue_after);
   // Opens a new Microsoft sign-in dialog in `window` once the current event has been handled;
   // nothing starts until its start key is pressed.
   void sign_in_microsoft(QWidget* window);

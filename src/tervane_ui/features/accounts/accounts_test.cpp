@@ -225,7 +225,7 @@ TEST_F(AccountsPageTest, TheDetailTakesTwoColumnsFrom968PixelsOfWindowWidth) {
 TEST_F(AccountsPageTest, TheFirstAccountShowsItsHelpAndBecomesCurrentAndACaseTwinIsRefusedInTheForm) {
   open_with(nullptr);
   EXPECT_NE(find("accounts-empty"), nullptr);
-  accounts_->add_offline(false, &window_);
+  accounts_->add_offline(std::nullopt, &window_);
   settle();
   auto* form = dynamic_cast<AccountForm*>(root_->dialog());
   ASSERT_NE(form, nullptr);
@@ -241,7 +241,7 @@ TEST_F(AccountsPageTest, TheFirstAccountShowsItsHelpAndBecomesCurrentAndACaseTwi
   EXPECT_EQ(stored.selected_account, "Steve");
 
   feed();
-  accounts_->add_offline(false, &window_);
+  accounts_->add_offline(std::nullopt, &window_);
   settle();
   form = dynamic_cast<AccountForm*>(root_->dialog());
   ASSERT_NE(form, nullptr);
@@ -295,7 +295,7 @@ TEST_F(AccountsPageTest, TheShellGoesOnWithTheLaunchOnlyAfterALaunchsForm) {
   shell->navigation().select_route(route::Route::Accounts);
   shell_window.show();
   const auto waiting = [&] { return std::holds_alternative<home::presentation::Continue>(shell->home().state); };
-  auto add = [&](bool for_launch, const char* name) {
+  auto add = [&](const std::optional<std::string>& for_launch, const char* name) {
     shell->accounts().add_offline(for_launch, &shell_window);
     settle();
     auto* form = dynamic_cast<AccountForm*>(root->dialog());
@@ -305,9 +305,9 @@ TEST_F(AccountsPageTest, TheShellGoesOnWithTheLaunchOnlyAfterALaunchsForm) {
     ASSERT_TRUE(pump_until([&] { return root->dialog() == nullptr; }));
     settle();
   };
-  add(false, "Steve");
+  add(std::nullopt, "Steve");
   EXPECT_TRUE(waiting());
-  add(true, "Alex");
+  add("a", "Alex");
   ASSERT_TRUE(pump_until([&] { return !waiting(); }));  // the launch has begun
   EXPECT_EQ(shell->navigation().route(), route::Route::Accounts);
 }
@@ -367,7 +367,7 @@ TEST_F(AccountsPageTest, AFormOpenedForALaunchContinuesItOnceTheAccountIsAdded) 
   open_with(nullptr);
   std::vector<AccountsEvent> events;
   accounts_->on_event([&](const AccountsEvent& event) { events.push_back(event); });
-  auto add = [&](bool for_launch, const char* name) {
+  auto add = [&](const std::optional<std::string>& for_launch, const char* name) {
     accounts_->add_offline(for_launch, &window_);
     settle();
     auto* form = dynamic_cast<AccountForm*>(root_->dialog());
@@ -377,11 +377,11 @@ TEST_F(AccountsPageTest, AFormOpenedForALaunchContinuesItOnceTheAccountIsAdded) 
     ASSERT_TRUE(pump_until([&] { return root_->dialog() == nullptr; }));
     settle();
   };
-  add(false, "Steve");
+  add(std::nullopt, "Steve");
   EXPECT_TRUE(events.empty());
 
   // A form closed without adding gives the launch up.
-  accounts_->add_offline(true, &window_);
+  accounts_->add_offline("stone", &window_);
   settle();
   ASSERT_NE(root_->dialog(), nullptr);
   QTest::keyClick(root_->dialog(), Qt::Key_Escape);
@@ -389,17 +389,18 @@ TEST_F(AccountsPageTest, AFormOpenedForALaunchContinuesItOnceTheAccountIsAdded) 
   EXPECT_EQ(root_->dialog(), nullptr);
   EXPECT_TRUE(events.empty());
 
-  add(true, "Alex");
+  add("stone", "Alex");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].kind, AccountsEvent::Kind::ContinueLaunch);
   EXPECT_EQ(events[0].window, &window_);
+  EXPECT_EQ(events[0].game, "stone");
   EXPECT_EQ(messages(toast::posted().take_all()),
             (std::vector<std::string>{say("account-added", {{"name", std::string("Steve")}}),
                                       say("account-added", {{"name", std::string("Alex")}})}));
 
   // A window gone before the form could open opens nothing.
   auto* gone = new QWidget;
-  accounts_->add_offline(true, gone);
+  accounts_->add_offline("stone", gone);
   delete gone;
   settle();
   EXPECT_EQ(root_->dialog(), nullptr);

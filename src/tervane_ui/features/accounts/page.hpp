@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tervane_ui/live/accounts.hpp"
@@ -22,11 +23,12 @@ struct AccountsInputs {
 };
 
 // What the shell follows: the list changed, the page wants a redraw, or an account was added
-// through a form that a launch opened (the launch goes on in `window`).
+// through a form that a launch opened (the launch of `game` goes on in `window`).
 struct AccountsEvent {
   enum class Kind : std::uint8_t { ListChanged, Redraw, ContinueLaunch };
   Kind kind = Kind::ListChanged;
   QPointer<QWidget> window;
+  std::string game = {};  // ContinueLaunch: the game whose launch asked for the account
 };
 
 // The row the detail shows: the picked row, else the first current row, else the first row,
