@@ -76,9 +76,16 @@ void remove_quietly(const fs::path& path) {
   fs::remove_all(path, ignored);
 }
 
-fs::path set_aside_name(const fs::path& folder) {
-  return folder.parent_path() / fmt::format(".{}.replaced", folder.filename().string());
+// The hidden names a runtime's folder takes beside itself: the old copy a swap sets aside, and
+// the new one being filled.
+constexpr std::string_view set_aside_suffix = ".replaced";
+constexpr std::string_view staging_suffix = ".installing";
+
+fs::path hidden_sibling(const fs::path& folder, std::string_view suffix) {
+  return folder.parent_path() / fmt::format(".{}{}", folder.filename().string(), suffix);
 }
+
+fs::path set_aside_name(const fs::path& folder) { return hidden_sibling(folder, set_aside_suffix); }
 
 // A swap killed between its steps leaves the old runtime under its set-aside name: it goes back
 // when nothing took its place, otherwise it goes. Called with the folder's lock held.
@@ -136,8 +143,6 @@ Result<JavaRuntime> installed(const fs::path& folder) {
 }  // namespace
 
 void settle_interrupted_installs(const storage::Layout& layout) {
-  constexpr std::string_view replaced = ".replaced";
-  constexpr std::string_view installing = ".installing";
   const fs::path runtimes = layout.runtimes();
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(runtimes, ec))) return;
@@ -149,10 +154,10 @@ void settle_interrupted_installs(const storage::Layout& layout) {
     if (!fs::is_directory(it->symlink_status(type_ec)) || type_ec) continue;
     const std::string name = it->path().filename().string();
     if (!name.starts_with('.')) continue;
-    if (name.ends_with(replaced) && name.size() > 1 + replaced.size()) {
-      const std::string folder = name.substr(1, name.size() - 1 - replaced.size());
+    if (name.ends_with(set_aside_suffix) && name.size() > 1 + set_aside_suffix.size()) {
+      const std::string folder = name.substr(1, name.size() - 1 - set_aside_suffix.size());
       if (folder != "." && folder != "..") set_aside.push_back(runtimes / folder);
-    } else if (name.ends_with(installing) && name.size() > 1 + installing.size()) {
+    } else if (name.ends_with(staging_suffix) && name.size() > 1 + staging_suffix.size()) {
       staging.push_back(it->path());
     }
   }
@@ -229,7 +234,7 @@ Result<JavaRuntime> Java::install_java_inner(std::optional<std::uint32_t> major,
                                [&](std::string_view text) { return read_manifest(text, choice->manifest, trusted); });
   if (!entries) return std::unexpected(std::move(entries.error()));
 
-  const fs::path staging = runtimes / fmt::format(".{}.installing", name);
+  const fs::path staging = hidden_sibling(folder, staging_suffix);
   {
     std::error_code ec;
     fs::remove_all(staging, ec);
@@ -342,7 +347,7 @@ Result<JavaRuntime> Java::install_graalvm(std::optional<std::uint32_t> major, co
   }
   if (token.is_cancelled()) return std::unexpected(ServiceError::cancelled());
 
-  const fs::path staging = runtimes / fmt::format(".{}.installing", name);
+  const fs::path staging = hidden_sibling(folder, staging_suffix);
   remove_quietly(staging);
   std::string failure;
   if (auto unpacked = archive::unpack(file, archive->zip, staging); !unpacked) {
