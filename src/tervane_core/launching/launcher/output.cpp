@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
 #include <fmt/format.h>
+#include <sys/stat.h>
 
 #include "tervane_core/version.hpp"
 #include "tervane_io/descriptor.hpp"
@@ -57,9 +59,20 @@ std::expected<OutputFile, std::error_code> OutputFile::create(const fs::path& ga
   const auto path = logs / output_file_name;
   // The old record goes and a new file takes its name: truncating through a link left there by
   // something in the game folder (a symbolic one, or a second name) would empty another file.
+  // Freeing a long record's blocks takes milliseconds, so it steps aside under a hidden name
+  // and goes once the game has ended, not before the game starts.
+  auto aside = logs / set_aside_name;
+  struct stat found {};
+  // A folder at the name is no record: it stays, and the file cannot be made.
+  if (::lstat(path.c_str(), &found) != 0 || S_ISDIR(found.st_mode) || ::rename(path.c_str(), aside.c_str()) != 0)
+    aside.clear();
   auto made = tervane_io::Descriptor::replace(path);
-  if (!made) return std::unexpected(made.error());
+  if (!made) {
+    if (!aside.empty()) ::unlink(aside.c_str());
+    return std::unexpected(made.error());
+  }
   OutputFile file(made->release(), limit);
+  file.set_aside_ = std::move(aside);
   for (const auto& line : heading) file.note(line);
   file.flush();
   return file;
@@ -67,6 +80,7 @@ std::expected<OutputFile, std::error_code> OutputFile::create(const fs::path& ga
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      set_aside_(std::exchange(other.set_aside_, {})),
       buffer_(std::move(other.buffer_)),
       written_(other.written_),
       limit_(other.limit_),
@@ -77,6 +91,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = std::exchange(other.fd_, -1);
+    set_aside_ = std::exchange(other.set_aside_, {});
     buffer_ = std::move(other.buffer_);
     written_ = other.written_;
     limit_ = other.limit_;
@@ -93,6 +108,8 @@ void OutputFile::close() {
   flush();
   ::close(fd_);
   fd_ = -1;
+  if (!set_aside_.empty()) ::unlink(set_aside_.c_str());
+  set_aside_.clear();
 }
 
 void OutputFile::append(std::string_view a, std::string_view b) {

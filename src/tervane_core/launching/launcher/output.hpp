@@ -26,6 +26,9 @@
 namespace tervane_core::launching::launcher {
 
 inline constexpr std::string_view output_file_name = "tervane-output.log";
+// The previous record's name while the new one is written; a run that never closed leaves it to
+// the next.
+inline constexpr std::string_view set_aside_name = ".tervane-output.log.old";
 // Past this many bytes the game's lines stay out of the file (they still reach the screen).
 inline constexpr std::uint64_t output_limit = 33'554'432;
 inline constexpr std::string_view cap_note = "The output goes on past 32 MiB; the game's own logs have the rest.";
@@ -37,8 +40,8 @@ std::vector<std::string> heading(const instances::InstanceRecord& record, const 
 
 class OutputFile {
  public:
-  // Creates `<game folder>/logs` and the file in it (truncating an older one) and writes the
-  // heading lines as notes.
+  // Creates `<game folder>/logs` and the file in it and writes the heading lines as notes. An
+  // older record makes way at once and is removed at the close.
   static std::expected<OutputFile, std::error_code> create(const std::filesystem::path& game_folder,
                                                            const std::vector<std::string>& heading,
                                                            std::uint64_t limit = output_limit);
@@ -66,6 +69,7 @@ class OutputFile {
   void close();
 
   int fd_ = -1;
+  std::filesystem::path set_aside_;  // the previous record, removed at the close
   std::string buffer_;
   std::uint64_t written_ = 0;
   std::uint64_t limit_;

@@ -104,13 +104,26 @@ TEST(OutputHeading, LocalTimeWithItsOffset) {
 
 TEST(OutputFile, ReplacesTheOldFileAndCannotBeMadeInAFile) {
   tervane_testkit::TempDir dir;
+  const auto logs = dir.path() / "game" / "logs";
   dir.write("game/logs/tervane-output.log", "an older launch, much longer than the new one\n");
+  dir.write("game/logs/.tervane-output.log.old", "left by a launcher that never closed its record\n");
   {
     auto file = OutputFile::create(dir.path() / "game", {"one", "two"});
     ASSERT_TRUE(file);
     file->note("signed in offline");
+    // The old record waits under its hidden name while the game runs.
+    EXPECT_EQ(tervane_testkit::file_contents(logs / ".tervane-output.log.old"),
+              "an older launch, much longer than the new one\n");
   }
   EXPECT_THAT(file_lines(dir.path() / "game"), ElementsAre("# one", "# two", "# signed in offline"));
+  EXPECT_FALSE(std::filesystem::exists(logs / ".tervane-output.log.old"));
+
+  // A folder at the record's name is left where it is.
+  std::filesystem::remove(logs / "tervane-output.log");
+  std::filesystem::create_directories(logs / "tervane-output.log" / "kept");
+  EXPECT_FALSE(OutputFile::create(dir.path() / "game", {"x"}));
+  EXPECT_TRUE(std::filesystem::exists(logs / "tervane-output.log" / "kept"));
+  EXPECT_FALSE(std::filesystem::exists(logs / ".tervane-output.log.old"));
 
   auto blocked = dir.write("blocked", "a file where the game folder should be");
   EXPECT_FALSE(OutputFile::create(blocked, {"x"}));
