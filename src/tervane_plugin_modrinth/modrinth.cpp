@@ -15,7 +15,9 @@ namespace tervane_plugin_modrinth::modrinth {
 using tervane_plugin_api::plugin::Permission;
 using tervane_plugin_api::plugin::Words;
 
-PluginError invalid_id() { return PluginError::invalid("invalid Modrinth ID"); }
+// No Modrinth project or version has such an id: answered as the service answers an unknown one,
+// so an id read from a damaged record does not stop the source for the rest of the run.
+PluginError invalid_id() { return PluginError::network_failure("invalid Modrinth ID"); }
 
 PluginError unusable_answer(std::string_view message) { return PluginError::network_failure(std::string(message)); }
 

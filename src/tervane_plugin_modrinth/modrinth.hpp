@@ -8,8 +8,9 @@
 //
 // Errors: "invalid Modrinth ID" (an id that cannot be a path segment), "Modrinth returned HTTP
 // {}" (a status outside 200..299) and "unexpected Modrinth answer: {}" (an answer that cannot be
-// read). Host errors are passed on unchanged. Whatever the service answers wrongly is a network
-// failure for the host, so one bad answer does not stop the source for the rest of the run.
+// read). Host errors are passed on unchanged. An id that is not Modrinth's and whatever the
+// service answers wrongly are network failures for the host, so one bad id or answer does not
+// stop the source for the rest of the run.
 #pragma once
 
 #include <cstdint>

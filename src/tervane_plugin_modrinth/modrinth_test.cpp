@@ -35,7 +35,7 @@ TEST(Frame, SegmentRefusesDotsAndEncodesEveryOtherByte) {
     auto out = segment(refused);
     ASSERT_FALSE(out) << refused;
     EXPECT_EQ(out.error().to_string(), "invalid Modrinth ID");
-    EXPECT_TRUE(out.error().is(PluginError::Kind::Invalid));
+    EXPECT_TRUE(out.error().is(PluginError::Kind::NetworkFailure));
   }
   struct Case {
     const char* id;
@@ -135,6 +135,27 @@ TEST(Plugin, ABadAnswerThroughTheHostDoesNotStopTheSource) {
 
 // What the player typed into a search, or a stored search read back, is no fault of the source:
 // a value the filters cannot hold answers that one search, and the source keeps serving.
+// An installed item's record can hold an id no Modrinth project has (an empty one, or "..");
+// asking about it answers as an unknown project does and the source keeps running.
+TEST(Plugin, AnIdThatCannotBeModrinthsDoesNotStopTheSource) {
+  Loopback api;
+  auto host = hosted(api);
+  auto project = [&](std::string id) {
+    return host->call_content(plugin_id, [id](const content::ContentSource& source, HostContext& context) {
+      return source.project(context, id);
+    });
+  };
+  for (const char* refused : {"", ".", ".."}) {
+    EXPECT_FALSE(project(refused)) << refused;
+    EXPECT_EQ(host->plugin_by_id(plugin_id)->status.kind, PluginStatus::Kind::Enabled) << refused;
+  }
+  EXPECT_TRUE(api.targets().empty());
+  api.json("/v2/project/AA", R"({"id": "AA", "project_type": "mod"})");
+  const auto found = project("AA");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, "AA");
+}
+
 TEST(Plugin, ASearchValueTheFiltersCannotHoldDoesNotStopTheSource) {
   Loopback api;
   api.json("/v3/search", R"({"total_hits": 1, "hits": [{"project_id": "AA", "name": "A", "project_types": ["mod"]}]})");
