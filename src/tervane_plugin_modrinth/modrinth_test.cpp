@@ -140,7 +140,7 @@ TEST(Plugin, ABadAnswerThroughTheHostDoesNotStopTheSource) {
 TEST(Plugin, AnIdThatCannotBeModrinthsDoesNotStopTheSource) {
   Loopback api;
   auto host = hosted(api);
-  auto project = [&](std::string id) {
+  auto project = [&](const std::string& id) {
     return host->call_content(plugin_id, [id](const content::ContentSource& source, HostContext& context) {
       return source.project(context, id);
     });
