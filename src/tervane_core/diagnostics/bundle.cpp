@@ -10,8 +10,8 @@
 #include "tervane_archive/zip.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/version.hpp"
-#include "tervane_io/descriptor.hpp"
 #include "tervane_io/output_file.hpp"
+#include "tervane_io/publish.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
@@ -198,10 +198,17 @@ constexpr std::string_view build_architecture() {
 #endif
 }
 
-fs::path part_path(const fs::path& destination, std::string_view extension) {
-  fs::path temporary = destination;
-  temporary.replace_extension(std::string(extension));
-  return temporary;
+// A temporary of this run's own beside `destination`: two exports to one file must not write,
+// publish or remove each other's, nor write through a file or link left beside it. The folder
+// is the player's choice: one gone since is an error, not made again.
+std::expected<tervane_io::TemporaryFile, IoError> own_temporary(const fs::path& destination) {
+  const fs::path folder = tervane_io::destination_folder(destination);
+  std::error_code ec;
+  if (!folder.empty() && !fs::is_directory(folder, ec))
+    return std::unexpected(IoError::at(folder, ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
+  auto made = tervane_io::create_temporary_sibling(destination);
+  if (!made) return std::unexpected(IoError::at(made.error().path, made.error().code));
+  return std::move(*made);
 }
 
 void discard(const fs::path& temporary) {
@@ -365,7 +372,10 @@ std::vector<BundleEntry> fact_entries(const BundleFacts& facts) {
 
 std::expected<void, IoError> write_bundle(const fs::path& destination, std::span<const BundleEntry> entries) {
   namespace zip = tervane_archive::zip;
-  const fs::path temporary = part_path(destination, "zip.part");
+  auto made = own_temporary(destination);
+  if (!made) return std::unexpected(std::move(made.error()));
+  const fs::path temporary = made->path;
+  made->file.close();
   auto fail = [&](IoError error) -> std::expected<void, IoError> {
     discard(temporary);
     return std::unexpected(std::move(error));
@@ -376,32 +386,23 @@ std::expected<void, IoError> write_bundle(const fs::path& destination, std::span
     if (auto added = writer->add_bytes(entry.name, entry.text); !added) return fail(zip_failure(added.error()));
   }
   if (auto finished = writer->finish(); !finished) return fail(zip_failure(finished.error()));
-  std::error_code ec;
-  fs::rename(temporary, destination, ec);
-  if (ec) return fail(IoError::at(destination, ec));
+  if (auto published = tervane_io::publish(temporary, destination); !published)
+    return fail(IoError::at(destination, published.error().code));
   return {};
 }
 
-std::expected<void, IoError> write_text(const fs::path& destination, std::string_view text,
-                                        std::string_view part_extension) {
-  const fs::path temporary = part_path(destination, part_extension);
+std::expected<void, IoError> write_text(const fs::path& destination, std::string_view text) {
+  auto made = own_temporary(destination);
+  if (!made) return std::unexpected(std::move(made.error()));
+  const fs::path temporary = made->path;
   auto fail = [&](IoError error) -> std::expected<void, IoError> {
     discard(temporary);
     return std::unexpected(std::move(error));
   };
-  {
-    // Made here rather than through OutputFile::open, which would create a missing folder. The
-    // name is fixed beside files the player chose: a link left there is replaced, not written
-    // through.
-    auto made = tervane_io::Descriptor::replace(temporary);
-    if (!made) return fail(IoError::at(temporary, made.error()));
-    tervane_io::OutputFile out(std::move(*made));
-    if (auto error = out.write_all(text)) return fail(IoError::at(temporary, error));
-    if (auto error = out.close()) return fail(IoError::at(temporary, error));
-  }
-  std::error_code ec;
-  fs::rename(temporary, destination, ec);
-  if (ec) return fail(IoError::at(destination, ec));
+  if (auto error = made->file.write_all(text)) return fail(IoError::at(temporary, error));
+  if (auto error = made->file.close()) return fail(IoError::at(temporary, error));
+  if (auto published = tervane_io::publish(temporary, destination); !published)
+    return fail(IoError::at(destination, published.error().code));
   return {};
 }
 

@@ -11,9 +11,8 @@
 // exact and case-sensitive, except for texts hidden in any case (profile ids, which logs print
 // in upper case too). A redactor belongs to one export: build it, use it, drop it.
 //
-// Files are written beside the destination ("zip.part", "txt.part", "log.part") and renamed
-// over it in one step; a failed export removes its temporary and leaves the destination as it
-// was.
+// Files are written to a temporary of their own beside the destination and renamed over it in
+// one step; a failed export removes its temporary and leaves the destination as it was.
 #pragma once
 
 #include <expected>
@@ -92,10 +91,8 @@ std::string debug_preferences(const settings::Preferences& preferences);
 
 [[nodiscard]] std::expected<void, instances::IoError> write_bundle(const std::filesystem::path& destination,
                                                                    std::span<const BundleEntry> entries);
-// Writes `text` through the destination with its extension replaced by `part_extension`
-// ("txt.part", "log.part").
+// Writes `text` as the destination, whose folder must exist.
 [[nodiscard]] std::expected<void, instances::IoError> write_text(const std::filesystem::path& destination,
-                                                                 std::string_view text,
-                                                                 std::string_view part_extension);
+                                                                 std::string_view text);
 
 }  // namespace tervane_core::diagnostics::bundle

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -234,17 +235,17 @@ TEST(Bundle, TheZipIsWrittenThroughItsPartFile) {
 
   const auto nowhere = dir.path() / "missing" / "report.zip";
   EXPECT_FALSE(write_bundle(nowhere, entries));
-  EXPECT_FALSE(write_text(dir.path() / "missing" / "a.txt", "x", "txt.part"));
+  EXPECT_FALSE(write_text(dir.path() / "missing" / "a.txt", "x"));
   EXPECT_FALSE(fs::exists(dir.path() / "missing"));
-  ASSERT_TRUE(write_text(dir.path() / "latest.txt", "hello", "txt.part"));
+  ASSERT_TRUE(write_text(dir.path() / "latest.txt", "hello"));
   EXPECT_FALSE(fs::exists(dir.path() / "latest.txt.part"));
   std::ifstream in(dir.path() / "latest.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
 }
 
-// The part file's name is fixed beside a file the player chose: a link left there, of either
-// kind, is replaced and the file it leads to keeps its bytes.
-TEST(Bundle, ALinkLeftAtThePartNameIsReplacedNotWrittenThrough) {
+// A link left at the name the part file once had, of either kind, is left alone and the file it
+// leads to keeps its bytes.
+TEST(Bundle, ALinkLeftAtThePartNameIsNotWrittenThrough) {
   for (const bool symbolic : {true, false}) {
     SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
     tervane_testkit::TempDir dir;
@@ -255,11 +256,54 @@ TEST(Bundle, ALinkLeftAtThePartNameIsReplacedNotWrittenThrough) {
     } else {
       fs::create_hard_link(outside, part);
     }
-    ASSERT_TRUE(write_text(dir.path() / "latest.txt", "hello", "txt.part"));
+    ASSERT_TRUE(write_text(dir.path() / "latest.txt", "hello"));
     EXPECT_EQ(tervane_testkit::file_contents(outside), "keep");
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() / "latest.txt")));
     EXPECT_EQ(tervane_testkit::file_contents(dir.path() / "latest.txt"), "hello");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(part)));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(part)));
+  }
+}
+
+// The player picks the folder: a file or a link at the name an export once used stands for
+// another export to the same file under way, or a planted link. Neither is truncated, written
+// through or removed, and a failed export leaves nothing new beside its destination.
+TEST(Bundle, AnExportTouchesNothingBesideItsDestination) {
+  const std::vector<BundleEntry> entries{{"about.txt", "Tervanex"}};
+  struct Case {
+    const char* name;
+    const char* destination;
+    const char* old_part;
+    std::function<std::expected<void, instances::IoError>(const fs::path&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"bundle", "report.zip", "report.zip.part", [&](const fs::path& to) { return write_bundle(to, entries); }},
+      {"text", "latest.txt", "latest.txt.part", [](const fs::path& to) { return write_text(to, "hello"); }},
+  };
+  for (const auto& c : cases) {
+    for (const bool link : {false, true}) {
+      for (const bool folder_in_the_way : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (link ? ", link" : ", file") +
+                     (folder_in_the_way ? ", failed" : ", finished"));
+        tervane_testkit::TempDir dir;
+        dir.write("outside/precious", "someone's file");
+        const auto out = dir.path() / "out";
+        if (link) {
+          fs::create_directories(out);
+          fs::create_symlink(dir.path() / "outside" / "precious", out / c.old_part);
+        } else {
+          dir.write("out/" + std::string(c.old_part), "another export under way");
+        }
+        if (folder_in_the_way) dir.write("out/" + std::string(c.destination) + "/kept", "the player's file");
+        const auto before = tervane_testkit::disk_snapshot(out);
+        EXPECT_EQ(c.write(out / c.destination).has_value(), !folder_in_the_way);
+        auto after = tervane_testkit::disk_snapshot(out);
+        if (!folder_in_the_way) {
+          EXPECT_EQ(after.erase(c.destination), 1u);
+        }
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(tervane_testkit::file_contents(dir.path() / "outside" / "precious"), "someone's file");
+      }
+    }
   }
 }
 

@@ -226,7 +226,7 @@ Result<void> Diagnostics::export_log(std::string_view id, const std::optional<st
       text = std::move(**tail);
     }
     redactor.hide_path(*game, "<game>");
-    return bundle::write_text(destination, redactor.apply(text), "txt.part");
+    return bundle::write_text(destination, redactor.apply(text));
   });
   if (!written) return std::unexpected(std::move(written.error()));
   if (!*written) return std::unexpected(io_failure(written->error()));
@@ -246,7 +246,7 @@ Result<void> Diagnostics::export_game_log(std::string_view id, const GameLogSour
   }
   auto redactor = this->redactor(parts_.settings->snapshot());
   redactor.hide_path(parts_.layout.game(id), "<game>");
-  auto written = on_blocking_pool([&] { return bundle::write_text(destination, redactor.apply(text), "log.part"); });
+  auto written = on_blocking_pool([&] { return bundle::write_text(destination, redactor.apply(text)); });
   if (!written) return std::unexpected(std::move(written.error()));
   if (!*written) return std::unexpected(io_failure(written->error()));
   return {};

@@ -442,18 +442,25 @@ std::expected<std::uint64_t, WorldError> export_zip(const fs::path& game, std::s
                                                     const fs::path& destination) {
   auto world = world_dir(game, folder);
   if (!world) return std::unexpected(world.error());
-  fs::path temporary = destination;
-  temporary.replace_extension("zip.part");
-  auto writer = zip::Writer::create(temporary, {.deflate_level = 6});
-  if (!writer) {
-    if (writer.error().code) return std::unexpected(WorldError::io(writer.error().code));
-    return std::unexpected(archive_error(writer.error()));
-  }
+  // The folder is the player's: one gone since they chose it is an error, not made again.
+  std::error_code missing;
+  const fs::path parent = tervane_io::destination_folder(destination);
+  if (!parent.empty() && !fs::is_directory(parent, missing))
+    return std::unexpected(
+        WorldError::io(missing ? missing : std::make_error_code(std::errc::no_such_file_or_directory)));
+  // A name of its own: two exports to one file must not write, publish or remove each other's
+  // temporary, nor write through a file or link someone left beside the destination.
+  auto made = tervane_io::create_temporary_sibling(destination);
+  if (!made) return std::unexpected(WorldError::io(made.error().code));
+  const fs::path temporary = std::move(made->path);
+  made->file.close();
   const auto fail = [&](WorldError error) -> std::expected<std::uint64_t, WorldError> {
     std::error_code ignored;
     fs::remove(temporary, ignored);
     return std::unexpected(std::move(error));
   };
+  auto writer = zip::Writer::create(temporary, {.deflate_level = 6});
+  if (!writer) return fail(writer.error().code ? WorldError::io(writer.error().code) : archive_error(writer.error()));
   const std::string root(folder);
   if (auto added = writer->add_folder(root + "/"); !added) return fail(archive_error(added.error()));
   if (auto added = add_folder(*writer, *world, root); !added) return fail(added.error());

@@ -11,6 +11,7 @@
 #include "tervane_core/worlds/in_use.hpp"
 #include "tervane_io/flush_log.hpp"
 #include "tervane_nbt/writer.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::worlds {
@@ -313,7 +314,7 @@ TEST_F(SavesTest, a_failed_export_leaves_the_destination_as_it_was) {
   EXPECT_FALSE(fs::exists(dir.path() / "W.zip.part"));
 }
 
-TEST_F(SavesTest, a_link_at_the_export_temporary_is_replaced_not_written_through) {
+TEST_F(SavesTest, a_link_at_the_old_export_temporary_is_not_written_through) {
   world("W");
   dir.write("outside/precious", "someone's file");
   dir.write("out/.keep", "");
@@ -322,7 +323,39 @@ TEST_F(SavesTest, a_link_at_the_export_temporary_is_replaced_not_written_through
   ASSERT_TRUE(exported.has_value()) << exported.error().message();
   EXPECT_EQ(tervane_archive::testing::read_bytes(dir.path() / "outside" / "precious"), "someone's file");
   EXPECT_TRUE(tervane_archive::zip::Reader::open(dir.path() / "out" / "W.zip").has_value());
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "out" / "W.zip.part")));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "out" / "W.zip.part")));
+}
+
+// The player picks the folder (often Downloads): a file or a link at the name an export once
+// used stands for another export under way or a planted link. Neither is truncated, written
+// through or removed, and a failed export leaves nothing new beside its destination.
+TEST_F(SavesTest, an_export_touches_nothing_beside_its_destination) {
+  world("W");
+  const auto out = dir.path() / "out";
+  for (const bool link : {false, true}) {
+    for (const bool folder_in_the_way : {false, true}) {
+      SCOPED_TRACE(std::string(link ? "link" : "file") + (folder_in_the_way ? ", failed" : ", finished"));
+      fs::remove_all(out);
+      dir.write("outside/precious", "someone's file");
+      if (link) {
+        fs::create_directories(out);
+        fs::create_symlink(dir.path() / "outside" / "precious", out / "W.zip.part");
+      } else {
+        dir.write("out/W.zip.part", "another export under way");
+      }
+      if (folder_in_the_way) dir.write("out/W.zip/kept", "the player's file");
+      const auto before = tervane_testkit::disk_snapshot(out);
+      auto exported = saves::export_zip(game, "W", out / "W.zip");
+      EXPECT_EQ(exported.has_value(), !folder_in_the_way);
+      auto after = tervane_testkit::disk_snapshot(out);
+      if (!folder_in_the_way) {
+        EXPECT_TRUE(tervane_archive::zip::Reader::open(out / "W.zip").has_value());
+        EXPECT_EQ(after.erase("W.zip"), 1u);
+      }
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(tervane_archive::testing::read_bytes(dir.path() / "outside" / "precious"), "someone's file");
+    }
+  }
 }
 
 // A power cut right after the rename must not leave an empty archive where the player's
@@ -337,9 +370,12 @@ TEST_F(SavesTest, an_export_is_on_disk_before_it_replaces_the_destination) {
   std::vector<std::string> steps;
   for (const auto& step : log.steps()) {
     static constexpr const char* kinds[] = {"data", "folder", "rename"};
-    steps.push_back(std::string(kinds[step.kind]) + " " + step.path.lexically_relative(dir.path()).string());
+    std::string path = step.path.lexically_relative(dir.path()).string();
+    // The temporary's name is the export's own, beside the destination.
+    if (path.starts_with(".W.zip.tervane.") && path.ends_with(".part")) path = "<temporary>";
+    steps.push_back(std::string(kinds[step.kind]) + " " + path);
   }
-  EXPECT_EQ(steps, (std::vector<std::string>{"data W.zip.part", "rename W.zip", "folder ."}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"data <temporary>", "rename W.zip", "folder ."}));
 }
 
 // A copy or an import takes the world's name by one rename. A power cut after it must not leave

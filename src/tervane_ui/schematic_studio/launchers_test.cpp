@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_io/flush_log.hpp"
+#include "tervane_testkit/file_contents.hpp"
 #include "tervane_ui/schematic_studio/export.hpp"
 #include "tervane_ui/schematic_studio/launchers_test_support.hpp"
 #include "tervane_ui/schematic_studio/png_save.hpp"
@@ -279,6 +280,38 @@ TEST(PngSave, ALinkAtThePartFilesNameIsNotWrittenThrough) {
   EXPECT_FALSE(std::filesystem::is_symlink(shot));
 }
 
+// The save panel's folder is shared (/tmp, Downloads): a file or a link at the name a save once
+// used stands for another save to the same picture under way, or a planted link. Neither is
+// truncated, written through or removed, and a failed save leaves nothing new beside the picture.
+TEST(PngSave, ASaveTouchesNothingBesideThePicture) {
+  for (const bool link : {false, true}) {
+    for (const bool folder_in_the_way : {false, true}) {
+      SCOPED_TRACE(std::string(link ? "link" : "file") + (folder_in_the_way ? ", failed" : ", finished"));
+      QTemporaryDir dir;
+      ASSERT_TRUE(dir.isValid());
+      const std::filesystem::path root = dir.path().toStdString();
+      const auto out = root / "out";
+      tervane_testkit::write_file(root / "notes.txt", "keep me");
+      if (link) {
+        std::filesystem::create_directories(out);
+        std::filesystem::create_symlink(root / "notes.txt", out / ".Shed.png.part");
+      } else {
+        tervane_testkit::write_file(out / ".Shed.png.part", "another save under way");
+      }
+      if (folder_in_the_way) tervane_testkit::write_file(out / "Shed.png" / "kept", "the player's file");
+      const auto before = tervane_testkit::disk_snapshot(out);
+      EXPECT_EQ(png_save::write_file(out / "Shed.png", Bytes{'P', 'N', 'G'}).has_value(), !folder_in_the_way);
+      auto after = tervane_testkit::disk_snapshot(out);
+      if (!folder_in_the_way) {
+        EXPECT_EQ(after["Shed.png"].bytes, "PNG");
+        after.erase("Shed.png");
+      }
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(tervane_testkit::file_contents(root / "notes.txt"), "keep me");
+    }
+  }
+}
+
 // A picture saved over an earlier one must not leave it empty after a power cut: the bytes go to
 // disk before the name, and the folder after it.
 TEST(PngSave, APictureIsOnDiskBeforeItReplacesTheEarlierOne) {
@@ -288,7 +321,12 @@ TEST(PngSave, APictureIsOnDiskBeforeItReplacesTheEarlierOne) {
   std::ofstream(folder / "Shed.png") << "the earlier picture";
   tervane_io::FlushLog log;
   ASSERT_TRUE(png_save::write_file(folder / "Shed.png", Bytes{'P', 'N', 'G'}));
-  EXPECT_EQ(log.steps(), (std::vector<tervane_io::FlushStep>{{tervane_io::FlushStep::Data, folder / ".Shed.png.part"},
+  ASSERT_FALSE(log.steps().empty());
+  // The temporary's name is the save's own, beside the picture.
+  const auto temporary = log.steps().front().path;
+  EXPECT_EQ(temporary.parent_path(), folder);
+  EXPECT_TRUE(temporary.filename().string().starts_with(".Shed.png.tervane.")) << temporary;
+  EXPECT_EQ(log.steps(), (std::vector<tervane_io::FlushStep>{{tervane_io::FlushStep::Data, temporary},
                                                              {tervane_io::FlushStep::Rename, folder / "Shed.png"},
                                                              {tervane_io::FlushStep::Folder, folder}}));
 }

@@ -23,21 +23,28 @@ std::filesystem::path start_folder(const EnvLookup& environment) {
 
 std::expected<void, std::string> write_file(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   // Written beside the target and moved over it, so a failed write leaves a replaced picture
-  // as it was; a link left at the temporary's name (a shared folder such as /tmp) is replaced,
-  // never written through.
+  // as it was. The temporary's name is this save's own: two saves of one picture must not write,
+  // publish or remove each other's, nor write through a file or link left in a shared folder
+  // such as /tmp.
   // The folder is the one the user chose: one gone since is an error, not made again.
   std::error_code ignored;
   if (!std::filesystem::is_directory(path.parent_path(), ignored)) {
     return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory).message());
   }
-  auto part = path;
-  part.replace_filename("." + path.filename().string() + ".part");
+  auto made = tervane_io::create_temporary_sibling(path);
+  if (!made) return std::unexpected(made.error().message());
+  const auto fail = [&](std::string text) -> std::expected<void, std::string> {
+    std::filesystem::remove(made->path, ignored);
+    return std::unexpected(std::move(text));
+  };
+  if (auto error = made->file.write_all(bytes))
+    return fail(tervane_io::Error{"write", made->path, error, {}}.message());
+  if (auto error = made->file.close()) return fail(tervane_io::Error{"write", made->path, error, {}}.message());
   // Flushed before the rename: a power cut must not leave an empty file where the user's
   // earlier picture was.
-  auto written = tervane_io::write_and_publish(path, bytes, part, tervane_io::durable);
-  if (written) return {};
-  std::filesystem::remove(part, ignored);
-  return std::unexpected(written.error().message());
+  if (auto published = tervane_io::publish(made->path, path, tervane_io::durable); !published)
+    return fail(published.error().message());
+  return {};
 }
 
 }  // namespace png_save
