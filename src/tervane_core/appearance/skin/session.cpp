@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <netinet/in.h>
@@ -13,6 +15,7 @@
 #include "tervane_io/base64.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
+#include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_transfer/url.hpp"
 
 namespace tervane_core::appearance::skin::session {
@@ -123,23 +126,100 @@ std::expected<void, SkinError> check_named(std::string_view server, std::string_
   return {};
 }
 
+struct NamedTransport::State {
+  std::shared_ptr<const tervane_transfer::Transport> inner;
+  std::string server;
+  tervane_runtime::Mutex mutex;
+  std::optional<SkinError> refusal TERVANE_GUARDED_BY(mutex);
+
+  // The failure a stopped request ends with; the reason is kept for `refusal`.
+  tervane_transfer::TransportError refuse(SkinError reason) {
+    tervane_transfer::TransportError error{reason.message(), false};
+    const tervane_runtime::MutexLock lock(mutex);
+    if (!refusal) refusal = std::move(reason);
+    return error;
+  }
+};
+
+namespace {
+
+// Follows the redirects of one request, each new address checked before it is asked.
+class NamedSource final : public tervane_transfer::ResponseSource {
+ public:
+  NamedSource(std::shared_ptr<NamedTransport::State> state, std::string address,
+              tervane_transfer::PendingResponse first)
+      : state_(std::move(state)), address_(std::move(address)), pending_(std::move(first)) {}
+
+  std::optional<tervane_transfer::TransportResult> poll() override {
+    for (;;) {
+      auto answer = pending_.poll();
+      if (!answer || !*answer) return answer;
+      const auto location = (*answer)->header("location");
+      if (!redirect((*answer)->status) || !location) return answer;
+      if (hops_ == redirect_limit)
+        return std::unexpected(tervane_transfer::TransportError{"too many redirects", false});
+      auto next = tervane_transfer::resolve_url(address_, *location);
+      if (!next) return std::unexpected(state_->refuse(SkinError::address(std::string(*location))));
+      ++hops_;
+      address_ = std::move(next->text);
+      if (auto checked = check_named(state_->server, address_); !checked) {
+        return std::unexpected(state_->refuse(checked.error()));
+      }
+      tervane_transfer::HttpRequest request;
+      request.url = address_;
+      pending_ = state_->inner->send_no_redirect(std::move(request));
+      pending_.set_waker(waker_);
+    }
+  }
+
+  void set_waker(std::function<void()> wake) override {
+    waker_ = wake;
+    pending_.set_waker(std::move(wake));
+  }
+
+ private:
+  std::shared_ptr<NamedTransport::State> state_;
+  std::string address_;
+  tervane_transfer::PendingResponse pending_;
+  std::function<void()> waker_;
+  int hops_ = 0;
+};
+
+}  // namespace
+
+NamedTransport::NamedTransport(std::shared_ptr<const tervane_transfer::Transport> inner, std::string server)
+    : state_(std::make_shared<State>()) {
+  state_->inner = std::move(inner);
+  state_->server = std::move(server);
+}
+
+tervane_transfer::PendingResponse NamedTransport::start(tervane_transfer::HttpRequest request) const {
+  if (auto checked = check_named(state_->server, request.url); !checked) {
+    return tervane_transfer::PendingResponse::ready(std::unexpected(state_->refuse(checked.error())));
+  }
+  if (!request.follow_redirects) return state_->inner->start(std::move(request));
+  std::string address = request.url;
+  auto first = state_->inner->send_no_redirect(std::move(request));
+  return tervane_transfer::PendingResponse(std::make_unique<NamedSource>(state_, std::move(address), std::move(first)));
+}
+
+std::optional<SkinError> NamedTransport::refusal() const {
+  const tervane_runtime::MutexLock lock(state_->mutex);
+  return state_->refusal;
+}
+
 std::expected<std::vector<std::uint8_t>, SkinError> read_named(const tervane_transfer::Transport& transport,
                                                                std::string_view server, std::string_view address,
                                                                std::size_t limit) {
-  std::string current(address);
-  for (int hop = 0;; ++hop) {
-    if (auto checked = check_named(server, current); !checked) return std::unexpected(checked.error());
-    tervane_transfer::HttpRequest request;
-    request.url = current;
-    auto response = transport.send_no_redirect(std::move(request)).wait();
-    if (!response) return std::unexpected(SkinError::unreachable(response.error().message));
-    const auto location = response->header("location");
-    if (!redirect(response->status) || !location) return read_answer(std::move(*response), limit);
-    if (hop == redirect_limit) return std::unexpected(SkinError::unreachable("too many redirects"));
-    auto next = tervane_transfer::resolve_url(current, *location);
-    if (!next) return std::unexpected(SkinError::address(std::string(*location)));
-    current = std::move(next->text);
+  // The caller keeps `transport` alive for the whole read.
+  const NamedTransport named(std::shared_ptr<const tervane_transfer::Transport>(std::shared_ptr<void>(), &transport),
+                             std::string(server));
+  auto response = named.get(address).wait();
+  if (!response) {
+    if (auto refused = named.refusal()) return std::unexpected(std::move(*refused));
+    return std::unexpected(SkinError::unreachable(response.error().message));
   }
+  return read_answer(std::move(*response), limit);
 }
 
 std::expected<ProfileTextures, SkinError> profile_textures(std::string_view body, const accounts::ProfileId& id) {

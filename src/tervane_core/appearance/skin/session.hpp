@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,31 @@ namespace tervane_core::appearance::skin::session {
 // that every address on the way passes `check_named`.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, SkinError> read_named(
     const tervane_transfer::Transport& transport, std::string_view server, std::string_view address, std::size_t limit);
+
+// A transport over `inner` whose requests reach only what the server at `server` may name: every
+// address, the first and each redirect's (at most 10, followed here as plain GETs), passes
+// `check_named` before anything is sent there. A stopped request fails without retry; `refusal`
+// then gives the reason in `read_named`'s words. The document fetches of a skin site use one in
+// their engine:
+//
+//   auto named = std::make_shared<NamedTransport>(fetcher.transport, root);
+//   auto checked = fetcher;
+//   checked.transport = named;
+//   auto bytes = network::fetch_document(checked, {root + "/Player_1.json"});
+//   if (!bytes && named->refusal()) return std::unexpected(*named->refusal());
+class NamedTransport final : public tervane_transfer::Transport {
+ public:
+  NamedTransport(std::shared_ptr<const tervane_transfer::Transport> inner, std::string server);
+
+  tervane_transfer::PendingResponse start(tervane_transfer::HttpRequest request) const override;
+  // The first address stopped on a request through this transport, if any was.
+  [[nodiscard]] std::optional<SkinError> refusal() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 // What a session server's profile answer says the player wears: its "textures" property is
 // Base64 of a JSON document with the skin's and cape's addresses and the skin's model.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
+#include "tervane_core/appearance/skin/session.hpp"
 #include "tervane_core/appearance/skin/url_parts.hpp"
 #include "tervane_core/network/fetch_document.hpp"
 #include "tervane_io/digest.hpp"
@@ -15,10 +17,18 @@
 namespace tervane_core::appearance::skin::textures {
 namespace {
 
+// A site the player chose may still send the launcher on, and a public one is not to aim it at
+// the player's own machine or network: every hop is checked against the root.
 std::expected<std::vector<std::uint8_t>, SkinError> fetch(const tervane_transfer::TransferEngine& fetcher,
-                                                          std::string address) {
-  auto bytes = network::fetch_document(fetcher, {std::move(address)});
-  if (!bytes) return std::unexpected(SkinError::unreachable(bytes.error().message()));
+                                                          std::string_view root, std::string address) {
+  auto named = std::make_shared<session::NamedTransport>(fetcher.transport, std::string(root));
+  tervane_transfer::TransferEngine checked = fetcher;
+  checked.transport = named;
+  auto bytes = network::fetch_document(checked, {std::move(address)});
+  if (!bytes) {
+    if (auto refused = named->refusal()) return std::unexpected(std::move(*refused));
+    return std::unexpected(SkinError::unreachable(bytes.error().message()));
+  }
   return std::move(*bytes);
 }
 
@@ -126,14 +136,14 @@ std::expected<Texture, SkinError> fetch_picture(const tervane_transfer::Transfer
                                                 std::string_view name) {
   auto plain = plain_hash(name);
   if (!plain) return std::unexpected(plain.error());
-  auto bytes = fetch(fetcher, std::string(root) + "/textures/" + *plain);
+  auto bytes = fetch(fetcher, root, std::string(root) + "/textures/" + *plain);
   if (!bytes) return std::unexpected(bytes.error());
   return from_picture(*bytes);
 }
 
 std::expected<LoadedSkin, SkinError> load_csl(const tervane_transfer::TransferEngine& fetcher, std::string_view root,
                                               std::string_view player) {
-  auto body = fetch(fetcher, std::string(root) + "/" + std::string(player) + ".json");
+  auto body = fetch(fetcher, root, std::string(root) + "/" + std::string(player) + ".json");
   if (!body) return std::unexpected(body.error());
   auto profile = tervane_json::parse(std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
   if (!profile) return std::unexpected(SkinError::answer("the profile is not JSON"));

@@ -8,6 +8,8 @@
 //
 // Every input is bounded: picture files and pictures at 2 MiB before decoding, decoding at
 // 4096 × 4096 pixels, documents at the fetcher's limit.
+// A site's reads follow its redirects only where `session::check_named` lets its root send the
+// launcher: a public site never into the player's own machine or network.
 #pragma once
 
 #include <expected>

@@ -67,6 +67,81 @@ TEST_F(SkinSiteTest, a_blank_username_means_no_textures_and_a_failed_cape_fails_
             "the skin site answered oddly: a texture name is not valid");
 }
 
+// The test servers under public addresses: the check takes a root there for a site on the
+// internet, while every request still lands on this machine.
+class PublicFront final : public tt::Transport {
+ public:
+  explicit PublicFront(std::shared_ptr<const tt::Transport> inner) : inner_(std::move(inner)) {}
+
+  tt::PendingResponse start(tt::HttpRequest request) const override {
+    constexpr std::string_view front = "http://203.0.113.7:";
+    if (request.url.starts_with(front)) request.url = "http://127.0.0.1:" + request.url.substr(front.size());
+    return inner_->start(std::move(request));
+  }
+
+ private:
+  std::shared_ptr<const tt::Transport> inner_;
+};
+
+TEST_F(SkinSiteTest, a_public_site_cannot_send_its_reads_into_the_players_machine) {
+  // `server` plays the player's own machine: it would answer every read.
+  server.serve("/csl/Player_1.json", R"({"username":"Player_1","skin":"skinhash","cape":"capehash"})");
+  const std::string mine = std::to_string(server.port());
+  const struct {
+    std::string moved;  // the read the site redirects
+    std::string to;
+    std::string refused;  // the address named in the refusal, as the redirect resolves; none: allowed
+  } cases[] = {
+      {"/csl/Player_1.json", server.url("/csl/Player_1.json"), server.url("/csl/Player_1.json")},
+      {"/csl/Player_1.json", "http://localhost:" + mine + "/csl/Player_1.json",
+       "http://localhost:" + mine + "/csl/Player_1.json"},
+      {"/csl/Player_1.json", "http://2130706433:" + mine + "/csl/Player_1.json", server.url("/csl/Player_1.json")},
+      {"/csl/textures/skinhash", server.url("/csl/textures/skinhash"), server.url("/csl/textures/skinhash")},
+      {"/csl/textures/capehash", "http://[::ffff:127.0.0.1]:" + mine + "/csl/textures/capehash",
+       "http://[::ffff:127.0.0.1]:" + mine + "/csl/textures/capehash"},
+      // A path of its own is where a site may well keep its files. (No other public host is
+      // named: a transport that follows redirects itself would really go there.)
+      {"/csl/textures/skinhash", "/files/skin", ""},
+      {"/csl/Player_1.json", "/files/Player_1.json", ""},
+  };
+  const tt::TransferEngine fronted =
+      tt::TransferEngine::with_budget(std::make_shared<PublicFront>(transport), *tt::ConnectionBudget::create(4));
+  for (const auto& c : cases) {
+    tervane_testkit::HttpServer site;
+    site.serve("/csl/Player_1.json", R"({"username":"Player_1","skin":"skinhash","cape":"capehash"})");
+    site.serve("/csl/textures/skinhash", as_text(skin));
+    site.serve("/csl/textures/capehash", as_text(cape));
+    site.serve("/files/skin", as_text(skin));
+    site.serve("/files/Player_1.json", R"({"username":"Player_1","skin":"skinhash","cape":"capehash"})");
+    site.route("GET", c.moved, HttpResponse::redirect(302, c.to));
+    auto loaded = load_csl(fronted, "http://203.0.113.7:" + std::to_string(site.port()) + "/csl", "Player_1");
+    const std::string outcome =
+        loaded ? (loaded->skin && loaded->cape ? "loaded" : "partly loaded") : loaded.error().message();
+    EXPECT_EQ(outcome, c.refused.empty() ? "loaded" : "not a skin site address: " + c.refused) << c.to;
+    EXPECT_TRUE(server.received().empty()) << c.to;
+  }
+}
+
+TEST_F(SkinSiteTest, a_site_on_this_machine_keeps_its_redirects_on_this_machine) {
+  tervane_testkit::HttpServer files;
+  files.serve("/cape", as_text(cape));
+  server.serve("/moved/Player_1.json", R"({"username":"Player_1","skins":{"slim":"skinhash"},"cape":"capehash"})");
+  server.route("GET", "/csl/Player_1.json", HttpResponse::redirect(301, "/moved/Player_1.json"));
+  server.route("GET", "/csl/textures/capehash",
+               HttpResponse::redirect(307, "http://localhost:" + std::to_string(files.port()) + "/cape"));
+  auto loaded = load_csl(engine, server.url("/csl"), "Player_1");
+  ASSERT_TRUE(loaded) << loaded.error().message();
+  EXPECT_EQ(loaded->model, SkinModel::Slim);
+  EXPECT_EQ(loaded->skin, from_picture(skin));
+  EXPECT_EQ(loaded->cape, from_picture(cape));
+  EXPECT_EQ(files.requests("/cape"), 1u);
+
+  // A loop is broken off, not followed for ever.
+  server.route("GET", "/csl/Loop.json", HttpResponse::redirect(302, "/csl/Loop.json"));
+  EXPECT_EQ(load_csl(engine, server.url("/csl"), "Loop").error().kind(), SkinError::Kind::Unreachable);
+  EXPECT_EQ(server.requests("/csl/Loop.json"), 11u);
+}
+
 TEST_F(SkinSiteTest, local_choices_read_their_files) {
   tervane_testkit::TempDir dir;
   const auto skin_file = dir.write("skin.png", as_text(skin));
