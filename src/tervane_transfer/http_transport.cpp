@@ -1,6 +1,8 @@
 #include "tervane_transfer/http_transport.hpp"
 
 #include <pthread.h>
+
+#include <arpa/inet.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -24,6 +26,7 @@
 #include "tervane_text/utf8.hpp"
 #include "tervane_transfer/detail/curl_library.hpp"
 #include "tervane_transfer/error_text.hpp"
+#include "tervane_transfer/url.hpp"
 
 namespace tervane_transfer {
 namespace detail {
@@ -235,6 +238,9 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   std::shared_ptr<Share> share;
   CURL* easy = nullptr;
   curl_slist* header_list = nullptr;
+  // A pinned request's connect-to and resolve entries.
+  curl_slist* connect_to = nullptr;
+  curl_slist* resolve = nullptr;
   std::string request_body;
   bool follow = true;
   // The driver owes the reader a wake at the end of its turn.
@@ -272,6 +278,8 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   ~Exchange() TERVANE_NO_THREAD_SAFETY_ANALYSIS {
     if (easy) share->give_back_handle(easy);
     if (header_list) curl().slist_free_all(header_list);
+    if (connect_to) curl().slist_free_all(connect_to);
+    if (resolve) curl().slist_free_all(resolve);
     for (auto& chunk : chunks) spare.push_back(std::move(chunk));
     share->give_back_buffers(spare);
   }
@@ -741,6 +749,42 @@ const char* method_name(HttpMethod method) {
   return "GET";
 }
 
+// How a pinned request reaches its addresses: every connection is sent to a host of our own
+// naming ("connect to"), which resolves to the addresses. The name spells the addresses, so its
+// entry in the DNS cache, which all requests of the transport share and which outlives this one,
+// sends nobody anywhere else; and curl keeps connections to a connect-to host apart from others.
+struct Pin {
+  std::string connect_to;
+  std::string resolve;
+};
+
+std::expected<Pin, std::string> pin_of(std::string_view url, const std::vector<std::string>& addresses) {
+  const auto parsed = tervane_transfer::parse_url(url);
+  if (!parsed) return std::unexpected("invalid URL: " + parsed.error());
+  // curl cuts its cache keys at about 250 bytes; the first addresses are enough to connect.
+  constexpr std::size_t longest_name = 200;
+  std::string name;
+  std::string listed;
+  for (const auto& address : addresses) {
+    unsigned char bytes[16];
+    const bool v4 = ::inet_pton(AF_INET, address.c_str(), bytes) == 1;
+    if (!v4 && ::inet_pton(AF_INET6, address.c_str(), bytes) != 1) {
+      return std::unexpected("invalid pinned address: " + tervane_text::lossy_utf8(address));
+    }
+    const std::size_t size = v4 ? 4 : 16;
+    if (name.size() + 2 * size + 1 > longest_name) break;
+    for (std::size_t i = 0; i < size; ++i) name += fmt::format("{:02x}", bytes[i]);
+    name += '.';
+    char text[INET6_ADDRSTRLEN];
+    ::inet_ntop(v4 ? AF_INET : AF_INET6, bytes, text, sizeof text);
+    if (!listed.empty()) listed += ',';
+    listed += v4 ? std::string(text) : fmt::format("[{}]", text);
+  }
+  name += "pinned.invalid";
+  // Any host and port of the request, the port kept; "+": the entry ages as resolved ones do.
+  return Pin{"::" + name + ":", fmt::format("+{}:{}:{}", name, parsed->port_number(), listed)};
+}
+
 PendingResponse refuse(const std::string& message) {
   return PendingResponse::ready(std::unexpected(TransportError{message, false}));
 }
@@ -760,6 +804,12 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   for (const auto& [name, value] : request.headers) {
     if (!valid_header(name, value))
       return detail::refuse(fmt::format("invalid HTTP header: {}", tervane_text::lossy_utf8(name)));
+  }
+  std::optional<detail::Pin> pin;
+  if (!request.pinned_addresses.empty()) {
+    auto made = detail::pin_of(request.url, request.pinned_addresses);
+    if (!made) return detail::refuse(made.error());
+    pin = std::move(*made);
   }
   const auto& started = start_->driver();
   if (!started) return PendingResponse::ready(std::unexpected(started.error()));
@@ -789,6 +839,14 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, detail::on_body);
   curl.easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
   if (const auto& ca = driver->options().ca_file) curl.easy_setopt(easy, CURLOPT_CAINFO, ca->c_str());
+  if (pin) {
+    exchange->connect_to = curl.slist_append(nullptr, pin->connect_to.c_str());
+    exchange->resolve = curl.slist_append(nullptr, pin->resolve.c_str());
+    // A pin that did not take would leave the host to be resolved again.
+    if (!exchange->connect_to || !exchange->resolve) return detail::refuse("could not create the HTTP request");
+    curl.easy_setopt(easy, CURLOPT_CONNECT_TO, exchange->connect_to);
+    curl.easy_setopt(easy, CURLOPT_RESOLVE, exchange->resolve);
+  }
 
   bool has_content_type = false;
   for (auto& [name, value] : request.headers) {

@@ -352,6 +352,67 @@ TEST(HttpTransport, trusts_only_the_authority_it_is_given) {
   EXPECT_FALSE(refused.error().retryable) << refused.error().message;
 }
 
+// "rebind.invalid" never resolves: only a pin takes a request to the server, and only the request
+// that carries it. The server answers with the Host header it was sent.
+TEST(HttpTransport, PinnedRequestsConnectAtTheirAddressesAndNoOtherRequestDoes) {
+  HttpServer server;
+  server.route("GET", "/x", [](const tervane_testkit::HttpRequest& r) {
+    return HttpResponse::text(200, r.header("host").value_or("-"));
+  });
+  server.redirect("/moved", 302, "/x");
+  const std::string port = std::to_string(server.port());
+  const std::string rebind = "rebind.invalid:" + port;
+  const std::string local = "localhost:" + port;
+  auto http = transport();
+  const struct {
+    std::string where;  // host, port and path
+    std::vector<std::string> pin;
+    std::string outcome;  // the Host the server saw, or how the request failed
+  } cases[] = {
+      {rebind + "/x", {"127.0.0.1"}, rebind},
+      // The same transport, its connection to the pin still open, and no pin.
+      {rebind + "/x", {}, "unreached"},
+      {rebind + "/moved", {"127.0.0.1"}, rebind},
+      // Nothing listens at ::1 here: the next address is tried.
+      {rebind + "/x", {"::1", "127.0.0.1"}, rebind},
+      {rebind + "/x", {}, "unreached"},
+      // Nor does a pinned request take the open connection of an unpinned one (the server
+      // listens on 127.0.0.1 alone).
+      {local + "/x", {}, local},
+      {local + "/x", {"127.0.0.2"}, "unreached"},
+      {rebind + "/x", {"rebind.invalid"}, "invalid pinned address: rebind.invalid"},
+  };
+  for (const auto& c : cases) {
+    HttpRequest request{HttpMethod::Get, "http://" + c.where, {}, std::nullopt};
+    request.pinned_addresses = c.pin;
+    auto answer = http.start(std::move(request)).wait();
+    const std::string outcome = answer                                          ? drain(answer->body).value_or("?")
+                                : answer.error().message.starts_with("invalid") ? answer.error().message
+                                                                                : "unreached";
+    EXPECT_EQ(outcome, c.outcome) << c.where << " pinned at " << c.pin.size();
+  }
+  EXPECT_EQ(server.requests("/x"), 4u);
+}
+
+// The certificate is still checked for the URL's host, not for the address connected to.
+TEST(HttpTransport, PinnedRequestsCheckTheCertificateOfTheirHost) {
+  for (const bool named : {true, false}) {
+    const auto names = named ? std::vector<std::string>{"rebind.invalid"} : std::vector<std::string>{"127.0.0.1"};
+    tervane_testkit::TestAuthority authority(names);
+    HttpServer server(authority);
+    server.serve("/s", "secret");
+    auto http = transport({.ca_file = authority.ca_file()});
+    HttpRequest request{
+        HttpMethod::Get, "https://rebind.invalid:" + std::to_string(server.port()) + "/s", {}, std::nullopt};
+    request.pinned_addresses = {"127.0.0.1"};
+    auto answer = http.start(std::move(request)).wait();
+    ASSERT_EQ(answer.has_value(), named) << (answer ? "answered" : answer.error().message);
+    if (named) {
+      EXPECT_EQ(drain(answer->body), "secret");
+    }
+  }
+}
+
 // A batch leaves its connections open for the next one, instead of letting the pool shrink as
 // the batch drains (one answer after another) and paying for new connections and handshakes.
 TEST(HttpTransport, keeps_a_drained_wave_of_connections_for_the_next_wave) {

@@ -133,6 +133,11 @@ struct HttpRequest {
   std::optional<Bytes> body;
   // False gives the first answer, a redirect included.
   bool follow_redirects = true;
+  // Numeric IPv4 or IPv6 addresses that every connection of the request goes to, in place of
+  // resolving the host once more: a caller that checked where a host leads connects where it
+  // checked, whatever the host's DNS answers by then. The Host header and the TLS name stay the
+  // URL's. Empty: the host is resolved as usual. Transports without connections ignore it.
+  std::vector<std::string> pinned_addresses{};
 };
 
 // A transport implements `start`; the helpers around it only build requests.

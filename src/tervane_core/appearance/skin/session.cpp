@@ -3,11 +3,11 @@
 #include <netdb.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -46,26 +46,37 @@ unsigned reach_v6(const std::uint8_t (&b)[16]) {
   return 0;
 }
 
-// Every kind of address `host` stands for or resolves to; none when it does not resolve.
-std::optional<unsigned> reach_of(std::string host) {
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
+// Every kind of address in `addresses`; none when one is not an address.
+std::optional<unsigned> reach_of(const std::vector<std::string>& addresses) {
   unsigned reach = 0;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_family == AF_INET) {
-      reach |= reach_v4(ntohl(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr.s_addr));
-    } else if (entry->ai_family == AF_INET6) {
-      std::uint8_t bytes[16];
-      std::memcpy(bytes, &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr, sizeof bytes);
+  for (const auto& address : addresses) {
+    std::uint8_t bytes[16];
+    if (::inet_pton(AF_INET, address.c_str(), bytes) == 1) {
+      reach |= reach_v4(std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 |
+                        bytes[3]);
+    } else if (::inet_pton(AF_INET6, address.c_str(), bytes) == 1) {
       reach |= reach_v6(bytes);
+    } else {
+      return std::nullopt;
     }
   }
-  ::freeaddrinfo(found);
   return reach;
+}
+
+bool is_literal(std::string_view host) {
+  std::uint8_t bytes[4];
+  return host.starts_with('[') || ::inet_pton(AF_INET, std::string(host).c_str(), bytes) == 1;
+}
+
+// A host written as an address stands for itself; a name is resolved.
+std::optional<std::vector<std::string>> addresses_of(std::string_view host, const Resolver& resolve) {
+  if (is_literal(host)) {
+    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
+    return std::vector<std::string>{std::string(host)};
+  }
+  auto found = resolve(std::string(host));
+  if (!found || found->empty()) return std::nullopt;
+  return found;
 }
 
 std::expected<UrlParts, SkinError> http_parts(std::string_view address) {
@@ -112,23 +123,55 @@ std::expected<std::vector<std::uint8_t>, SkinError> read(const tervane_transfer:
   return read_answer(std::move(*response), limit);
 }
 
-std::expected<void, SkinError> check_named(std::string_view server, std::string_view address) {
+std::optional<std::vector<std::string>> resolve_host(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
+  std::vector<std::string> addresses;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    char text[INET6_ADDRSTRLEN];
+    const void* bytes = nullptr;
+    if (entry->ai_family == AF_INET) {
+      bytes = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+    } else if (entry->ai_family == AF_INET6) {
+      bytes = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
+    }
+    if (bytes && ::inet_ntop(entry->ai_family, bytes, text, sizeof text)) addresses.emplace_back(text);
+  }
+  ::freeaddrinfo(found);
+  return addresses;
+}
+
+std::expected<std::vector<std::string>, SkinError> check_named_at(std::string_view server, std::string_view address,
+                                                                  const Resolver& resolve) {
   const auto own = http_parts(server);
   if (!own) return std::unexpected(own.error());
   const auto parts = http_parts(address);
   if (!parts) return std::unexpected(parts.error());
   const bool own_host = parts->host == own->host;
-  const auto reach = reach_of(parts->host);
+  const auto found = addresses_of(parts->host, resolve);
+  const auto reach = found ? reach_of(*found) : std::nullopt;
   if (!reach) return std::unexpected(SkinError::unreachable("could not resolve host: " + parts->host));
-  if (*reach == 0) return {};
-  const unsigned allowed = own_host ? *reach : reach_of(own->host).value_or(0);
+  std::vector<std::string> pin = is_literal(parts->host) ? std::vector<std::string>{} : *found;
+  if (*reach == 0) return pin;
+  const auto own_found = own_host ? found : addresses_of(own->host, resolve);
+  const unsigned allowed = own_host ? *reach : (own_found ? reach_of(*own_found) : std::nullopt).value_or(0);
   if ((*reach & ~allowed) != 0) return std::unexpected(SkinError::address(std::string(address)));
+  return pin;
+}
+
+std::expected<void, SkinError> check_named(std::string_view server, std::string_view address) {
+  auto checked = check_named_at(server, address, resolve_host);
+  if (!checked) return std::unexpected(std::move(checked.error()));
   return {};
 }
 
 struct NamedTransport::State {
   std::shared_ptr<const tervane_transfer::Transport> inner;
   std::string server;
+  Resolver resolve;
   tervane_runtime::Mutex mutex;
   std::optional<SkinError> refusal TERVANE_GUARDED_BY(mutex);
 
@@ -162,11 +205,11 @@ class NamedSource final : public tervane_transfer::ResponseSource {
       if (!next) return std::unexpected(state_->refuse(SkinError::address(std::string(*location))));
       ++hops_;
       address_ = std::move(next->text);
-      if (auto checked = check_named(state_->server, address_); !checked) {
-        return std::unexpected(state_->refuse(checked.error()));
-      }
+      auto checked = check_named_at(state_->server, address_, state_->resolve);
+      if (!checked) return std::unexpected(state_->refuse(checked.error()));
       tervane_transfer::HttpRequest request;
       request.url = address_;
+      request.pinned_addresses = std::move(*checked);
       pending_ = state_->inner->send_no_redirect(std::move(request));
       pending_.set_waker(waker_);
     }
@@ -187,16 +230,18 @@ class NamedSource final : public tervane_transfer::ResponseSource {
 
 }  // namespace
 
-NamedTransport::NamedTransport(std::shared_ptr<const tervane_transfer::Transport> inner, std::string server)
+NamedTransport::NamedTransport(std::shared_ptr<const tervane_transfer::Transport> inner, std::string server,
+                               Resolver resolve)
     : state_(std::make_shared<State>()) {
   state_->inner = std::move(inner);
   state_->server = std::move(server);
+  state_->resolve = std::move(resolve);
 }
 
 tervane_transfer::PendingResponse NamedTransport::start(tervane_transfer::HttpRequest request) const {
-  if (auto checked = check_named(state_->server, request.url); !checked) {
-    return tervane_transfer::PendingResponse::ready(std::unexpected(state_->refuse(checked.error())));
-  }
+  auto checked = check_named_at(state_->server, request.url, state_->resolve);
+  if (!checked) return tervane_transfer::PendingResponse::ready(std::unexpected(state_->refuse(checked.error())));
+  request.pinned_addresses = std::move(*checked);
   if (!request.follow_redirects) return state_->inner->start(std::move(request));
   std::string address = request.url;
   auto first = state_->inner->send_no_redirect(std::move(request));

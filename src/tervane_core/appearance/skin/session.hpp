@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,18 @@ namespace tervane_core::appearance::skin::session {
 // http stays allowed, as servers name texture hosts that way.
 [[nodiscard]] std::expected<void, SkinError> check_named(std::string_view server, std::string_view address);
 
+// The numeric addresses a host name resolves to; nothing when it does not resolve.
+using Resolver = std::function<std::optional<std::vector<std::string>>(const std::string& host)>;
+// The system's resolver.
+[[nodiscard]] std::optional<std::vector<std::string>> resolve_host(const std::string& host);
+
+// `check_named` with the host's addresses as `resolve` gave them to the check (none for a host
+// written as an address). A request to `address` is to be pinned to them: asked again, the
+// host's DNS may well answer the player's own machine.
+[[nodiscard]] std::expected<std::vector<std::string>, SkinError> check_named_at(std::string_view server,
+                                                                                std::string_view address,
+                                                                                const Resolver& resolve);
+
 // `read` of an address that the session server at `server` named, redirects followed here so
 // that every address on the way passes `check_named`.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, SkinError> read_named(
@@ -38,9 +51,9 @@ namespace tervane_core::appearance::skin::session {
 
 // A transport over `inner` whose requests reach only what the server at `server` may name: every
 // address, the first and each redirect's (at most 10, followed here as plain GETs), passes
-// `check_named` before anything is sent there. A stopped request fails without retry; `refusal`
-// then gives the reason in `read_named`'s words. The document fetches of a skin site use one in
-// their engine:
+// `check_named` before anything is sent there, and is sent to the addresses the check saw. A
+// stopped request fails without retry; `refusal` then gives the reason in `read_named`'s words.
+// The document fetches of a skin site use one in their engine:
 //
 //   auto named = std::make_shared<NamedTransport>(fetcher.transport, root);
 //   auto checked = fetcher;
@@ -49,7 +62,8 @@ namespace tervane_core::appearance::skin::session {
 //   if (!bytes && named->refusal()) return std::unexpected(*named->refusal());
 class NamedTransport final : public tervane_transfer::Transport {
  public:
-  NamedTransport(std::shared_ptr<const tervane_transfer::Transport> inner, std::string server);
+  NamedTransport(std::shared_ptr<const tervane_transfer::Transport> inner, std::string server,
+                 Resolver resolve = resolve_host);
 
   tervane_transfer::PendingResponse start(tervane_transfer::HttpRequest request) const override;
   // The first address stopped on a request through this transport, if any was.

@@ -94,5 +94,81 @@ TEST_F(NamedReads, follow_redirects_only_where_the_server_may_send_them) {
   EXPECT_TRUE(read_named(*transport, server_root(), server.url("/missing"), 3)->empty());
 }
 
+// A host whose DNS answers the check with a public address and anyone who asks again with the
+// player's own machine. Below the named transport, a request pinned at the public address reaches
+// the site (at 127.0.0.1: nothing is sent to the public address); any other request to the host
+// reaches `machine`, as a connection that resolves the host itself would.
+class RebindingNetwork final : public tervane_transfer::Transport {
+ public:
+  RebindingNetwork(std::shared_ptr<const tervane_transfer::Transport> inner, std::string host, std::string machine)
+      : inner_(std::move(inner)), host_(std::move(host)), machine_(std::move(machine)) {}
+
+  tervane_transfer::PendingResponse start(tervane_transfer::HttpRequest request) const override {
+    pins.push_back(request.pinned_addresses);
+    if (request.pinned_addresses == std::vector<std::string>{std::string(public_address)}) {
+      request.pinned_addresses = {"127.0.0.1"};
+    } else if (!request.pinned_addresses.empty()) {
+      return tervane_transfer::PendingResponse::ready(
+          std::unexpected(tervane_transfer::TransportError{"pinned elsewhere"}));
+    } else if (request.url.starts_with(host_)) {
+      request.url = machine_ + request.url.substr(host_.size());
+    } else {
+      return tervane_transfer::PendingResponse::ready(
+          std::unexpected(tervane_transfer::TransportError{"sent elsewhere"}));
+    }
+    return inner_->start(std::move(request));
+  }
+
+  static constexpr std::string_view public_address = "203.0.113.8";
+  mutable std::vector<std::vector<std::string>> pins;
+
+ private:
+  std::shared_ptr<const tervane_transfer::Transport> inner_;
+  std::string host_;
+  std::string machine_;
+};
+
+TEST_F(NamedReads, reach_the_addresses_the_check_saw_when_the_host_answers_otherwise_later) {
+  // `server` plays the player's machine; `site` the public site, on 127.0.0.1 for the test.
+  server.route("GET", "/moved", HttpResponse::ok("from the player's machine"));
+  server.route("GET", "/texture", HttpResponse::ok("from the player's machine"));
+  tervane_testkit::HttpServer site;
+  site.route("GET", "/texture", HttpResponse::ok("picture"));
+  site.route("GET", "/moved", HttpResponse::redirect(302, "/texture"));
+  const std::string host = "http://rebind.invalid:" + std::to_string(site.port());
+  const auto network = std::make_shared<RebindingNetwork>(transport, host, server.base_url());
+  const Resolver resolve = [](const std::string& name) -> std::optional<std::vector<std::string>> {
+    if (name == "rebind.invalid") return std::vector<std::string>{std::string(RebindingNetwork::public_address)};
+    if (name == "sessions.invalid") return std::vector<std::string>{"203.0.113.7"};
+    return std::nullopt;
+  };
+  const NamedTransport named(network, "https://sessions.invalid/session", resolve);
+  const std::vector<std::string> pin{std::string(RebindingNetwork::public_address)};
+
+  const auto body = [](tervane_transfer::TransportResult answer) -> std::string {
+    if (!answer) return answer.error().message;
+    std::string text;
+    auto bytes = std::move(*answer).into_body();
+    while (auto chunk = bytes.next()) {
+      if (!*chunk) return (*chunk).error().message;
+      text.append((*chunk)->begin(), (*chunk)->end());
+    }
+    return text;
+  };
+  // Followed here, each hop pinned.
+  EXPECT_EQ(body(named.get(host + "/moved").wait()), "picture");
+  EXPECT_EQ(network->pins, (std::vector{pin, pin}));
+  // Sent as it stands, the redirect not followed.
+  tervane_transfer::HttpRequest request;
+  request.url = host + "/texture";
+  EXPECT_EQ(body(named.send_no_redirect(std::move(request)).wait()), "picture");
+  EXPECT_EQ(network->pins.back(), pin);
+  EXPECT_TRUE(server.received().empty());
+  // A host written as an address needs no pin.
+  const std::string written = "http://" + std::string(RebindingNetwork::public_address) + ":1/texture";
+  EXPECT_EQ(body(named.get(written).wait()), "sent elsewhere");
+  EXPECT_TRUE(network->pins.back().empty());
+}
+
 }  // namespace
 }  // namespace tervane_core::appearance::skin::session
