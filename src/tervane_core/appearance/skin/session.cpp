@@ -153,7 +153,7 @@ std::expected<std::vector<std::string>, SkinError> check_named_at(std::string_vi
   const bool own_host = parts->host == own->host;
   const auto found = addresses_of(parts->host, resolve);
   const auto reach = found ? reach_of(*found) : std::nullopt;
-  if (!reach) return std::unexpected(SkinError::unreachable("could not resolve host: " + parts->host));
+  if (!found || !reach) return std::unexpected(SkinError::unreachable("could not resolve host: " + parts->host));
   std::vector<std::string> pin = is_literal(parts->host) ? std::vector<std::string>{} : *found;
   if (*reach == 0) return pin;
   const auto own_found = own_host ? found : addresses_of(own->host, resolve);
