@@ -68,7 +68,11 @@ std::expected<std::vector<std::uint8_t>, InflateError> inflate(std::span<const s
       if (out.size() >= hard_cap) {
         return std::unexpected(InflateError{InflateError::Kind::TooLarge, {}});
       }
-      out.resize(std::min(hard_cap, out.size() * 2));
+      const std::size_t grown = std::min(hard_cap, out.size() * 2);
+      // Exactly: resize alone would round the last step, to one byte past the limit, up to
+      // twice the old size.
+      out.reserve(grown);
+      out.resize(grown);
     }
     std::size_t room = std::min<std::size_t>(out.size() - produced, 1u << 30);
     z.next_out = out.data() + produced;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_nbt/inflate.hpp"
 #include "tervane_nbt/testing/deflate.hpp"
 #include "tervane_nbt/writer.hpp"
 
@@ -169,6 +170,21 @@ TEST(Parse, CompressionIsChosenFromTheFirstTwoBytes) {
   EXPECT_EQ(parse_maybe_gzip(Bytes{0x0A}).error(), NbtError::truncated());             // one byte: plain
   EXPECT_EQ(parse_maybe_gzip(Bytes{0x78, 0x9C}).error(), NbtError::truncated());       // zlib header only
   EXPECT_EQ(parse_maybe_gzip(Bytes{0x78, 0x00}).error(), NbtError::not_a_compound());  // fails the check
+}
+
+// A stream that inflates past the limit grows its buffer to the limit and one byte more, never to
+// twice the limit: growing a vector by resize alone would double it for that last byte.
+TEST(Inflate, ABombCostsNoBufferPastTheLimit) {
+  constexpr std::size_t limit = 1 << 20;
+  for (const std::size_t size : {limit, 3 * limit}) {
+    const auto stream = deflate_as(Bytes(size, 0x00), false, Z_BEST_SPEED);
+    largest_allocation = 0;
+    watching = true;
+    const auto inflated = inflate(stream, Wrapper::Zlib, limit);
+    watching = false;
+    EXPECT_EQ(inflated.has_value(), size <= limit) << size;
+    EXPECT_LE(largest_allocation.load(), limit + 1) << size;
+  }
 }
 
 TEST(Parse, InflatedDocumentsAreCappedAt64MiB) {
