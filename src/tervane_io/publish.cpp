@@ -32,10 +32,10 @@ fs::path destination_folder(const fs::path& destination) {
   return destination.parent_path();
 }
 
-std::expected<TemporaryFile, Error> create_temporary_sibling(const fs::path& destination) {
+std::expected<TemporaryFile, Error> create_temporary_sibling(const fs::path& destination, MissingFolder missing) {
   const fs::path folder = destination_folder(destination);
   std::error_code code;
-  if (!folder.empty()) fs::create_directories(folder, code);
+  if (!folder.empty() && missing == MissingFolder::Create) fs::create_directories(folder, code);
   if (code) return std::unexpected(Error{"create destination directory", folder, code, {}});
   const std::string name = destination_file_name(destination);
   for (int i = 0; i < temporary_tries; ++i) {

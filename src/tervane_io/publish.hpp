@@ -47,9 +47,13 @@ std::string destination_file_name(const std::filesystem::path& destination);
 // The folder a destination lives in; empty (the current folder) for a bare name or a root.
 std::filesystem::path destination_folder(const std::filesystem::path& destination);
 
-// A new, uniquely named file ".{name}.tervane.{pid}.{n}.part" beside the destination (its
-// folder is created when missing).
-[[nodiscard]] std::expected<TemporaryFile, Error> create_temporary_sibling(const std::filesystem::path& destination);
+// What a temporary does about a destination folder that is not there: made, or (a folder the
+// player chose, gone since) an error.
+enum class MissingFolder : std::uint8_t { Create, Fail };
+
+// A new, uniquely named file ".{name}.tervane.{pid}.{n}.part" beside the destination.
+[[nodiscard]] std::expected<TemporaryFile, Error> create_temporary_sibling(
+    const std::filesystem::path& destination, MissingFolder missing = MissingFolder::Create);
 
 // Renames `temporary` over `destination` in one step. The operation of a failure is "publish
 // verified file" for the rename, "flush" for the data or the folder.

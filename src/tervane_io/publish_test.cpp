@@ -71,6 +71,12 @@ TEST(Publish, temporary_siblings_are_hidden_unique_and_beside_the_destination) {
   ASSERT_TRUE(publish(first->path, destination, {.flush_data = true}));
   EXPECT_EQ(contents(destination), "x");
   EXPECT_EQ(destination_file_name(dir.path() / "\xff"), "download");
+
+  // A folder the player chose and removed since is not made again.
+  auto gone = create_temporary_sibling(dir.path() / "gone" / "a.zip", MissingFolder::Fail);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error().code, std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
 }
 
 }  // namespace

@@ -202,11 +202,7 @@ constexpr std::string_view build_architecture() {
 // publish or remove each other's, nor write through a file or link left beside it. The folder
 // is the player's choice: one gone since is an error, not made again.
 std::expected<tervane_io::TemporaryFile, IoError> own_temporary(const fs::path& destination) {
-  const fs::path folder = tervane_io::destination_folder(destination);
-  std::error_code ec;
-  if (!folder.empty() && !fs::is_directory(folder, ec))
-    return std::unexpected(IoError::at(folder, ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
-  auto made = tervane_io::create_temporary_sibling(destination);
+  auto made = tervane_io::create_temporary_sibling(destination, tervane_io::MissingFolder::Fail);
   if (!made) return std::unexpected(IoError::at(made.error().path, made.error().code));
   return std::move(*made);
 }

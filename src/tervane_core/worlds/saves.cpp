@@ -442,15 +442,10 @@ std::expected<std::uint64_t, WorldError> export_zip(const fs::path& game, std::s
                                                     const fs::path& destination) {
   auto world = world_dir(game, folder);
   if (!world) return std::unexpected(world.error());
-  // The folder is the player's: one gone since they chose it is an error, not made again.
-  std::error_code missing;
-  const fs::path parent = tervane_io::destination_folder(destination);
-  if (!parent.empty() && !fs::is_directory(parent, missing))
-    return std::unexpected(
-        WorldError::io(missing ? missing : std::make_error_code(std::errc::no_such_file_or_directory)));
   // A name of its own: two exports to one file must not write, publish or remove each other's
-  // temporary, nor write through a file or link someone left beside the destination.
-  auto made = tervane_io::create_temporary_sibling(destination);
+  // temporary, nor write through a file or link someone left beside the destination. The folder
+  // is the player's: one gone since they chose it is an error, not made again.
+  auto made = tervane_io::create_temporary_sibling(destination, tervane_io::MissingFolder::Fail);
   if (!made) return std::unexpected(WorldError::io(made.error().code));
   const fs::path temporary = std::move(made->path);
   made->file.close();
