@@ -1,7 +1,6 @@
 #include "tervane_ui/i18n/fluent.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -62,6 +61,9 @@ struct Message {
   std::optional<Pattern> value;
 };
 
+bool is_id_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_id_char(char c) { return is_id_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '_'; }
+
 class Parser {
  public:
   explicit Parser(std::string_view text, std::size_t from = 0) : s_(text), pos_(from) {}
@@ -102,9 +104,6 @@ class Parser {
         1 + static_cast<std::size_t>(std::count(s_.begin(), s_.begin() + static_cast<std::ptrdiff_t>(pos_), '\n'));
     throw fmt::format("line {}: {}", line, what);
   }
-
-  static bool is_id_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-  static bool is_id_char(char c) { return is_id_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '_'; }
 
   bool at_end() const { return pos_ >= s_.size(); }
   char peek(std::size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
@@ -449,7 +448,9 @@ struct Resource::Impl {
   std::string_view text;              // what indexed entries are read from; empty when read whole
   std::vector<std::string_view> ids;  // into `text` (where each entry starts), or into the messages read whole
   std::unique_ptr<Slot[]> entries;
-  std::vector<std::uint32_t> by_id;  // the entries in the order of their ids, for a binary search
+  // Open addressing over the ids, a power of two in size: each place holds an entry's number plus
+  // one, or 0 when free. Built once at start-up, where a sort of thousands of ids cost more.
+  std::vector<std::uint32_t> places;
   std::vector<std::string> sections;
   std::string language;
   mutable std::once_flag plurals_once;
@@ -457,18 +458,31 @@ struct Resource::Impl {
 
   // Fails on an id defined twice.
   std::expected<void, std::string> make_index() {
-    by_id.resize(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) by_id[i] = static_cast<std::uint32_t>(i);
-    std::ranges::sort(by_id, [&](std::uint32_t a, std::uint32_t b) { return ids[a] < ids[b]; });
-    auto twice = std::ranges::adjacent_find(by_id, [&](std::uint32_t a, std::uint32_t b) { return ids[a] == ids[b]; });
-    if (twice != by_id.end()) return std::unexpected(fmt::format("message `{}` is defined twice", ids[*twice]));
+    std::size_t size = 16;
+    while (size < 2 * ids.size()) size *= 2;
+    places.assign(size, 0);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      std::size_t at = place_of(ids[i]);
+      if (places[at] != 0) return std::unexpected(fmt::format("message `{}` is defined twice", ids[i]));
+      places[at] = static_cast<std::uint32_t>(i + 1);
+    }
     return {};
   }
 
+  // Where the id is, or the free place it would take.
+  std::size_t place_of(std::string_view id) const {
+    const std::size_t mask = places.size() - 1;
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    std::size_t at = hash & mask;
+    while (places[at] != 0 && ids[places[at] - 1] != id) at = (at + 1) & mask;
+    return at;
+  }
+
   std::optional<std::size_t> slot_of(std::string_view id) const {
-    auto it = std::ranges::lower_bound(by_id, id, {}, [&](std::uint32_t i) { return ids[i]; });
-    if (it == by_id.end() || ids[*it] != id) return std::nullopt;
-    return *it;
+    if (places.empty()) return std::nullopt;
+    const std::uint32_t found = places[place_of(id)];
+    if (found == 0) return std::nullopt;
+    return found - 1;
   }
 
   // The message, read now when it was indexed only; none (with `error` set) when it is broken.
@@ -613,13 +627,9 @@ std::expected<Resource, std::string> Resource::index(std::string_view text, std:
   for (std::size_t line = 0; line < text.size();) {
     std::size_t end = text.find('\n', line);
     if (end == std::string_view::npos) end = text.size();
-    const char c = text[line];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+    if (is_id_start(text[line])) {
       std::size_t id_end = line;
-      while (id_end < end && (std::isalnum(static_cast<unsigned char>(text[id_end])) || text[id_end] == '-' ||
-                              text[id_end] == '_')) {
-        ++id_end;
-      }
+      while (id_end < end && is_id_char(text[id_end])) ++id_end;
       impl->ids.push_back(text.substr(line, id_end - line));
     } else if (text.substr(line, end - line).starts_with("## ")) {
       std::string_view heading = text.substr(line + 3, end - line - 3);

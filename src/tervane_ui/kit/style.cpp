@@ -135,6 +135,9 @@ QFont themed_font(const QString& family, float pixel_size, int weight) {
   font.setFamilies(families);
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixel_size))));
   font.setWeight(static_cast<QFont::Weight>(weight));
+  // Unhinted, as the Mac sets text: every face and size then loads without FreeType's
+  // auto-hinter, which the window's first frame would otherwise wait for.
+  font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 
