@@ -479,7 +479,6 @@ struct Resource::Impl {
   }
 
   std::optional<std::size_t> slot_of(std::string_view id) const {
-    if (places.empty()) return std::nullopt;
     const std::uint32_t found = places[place_of(id)];
     if (found == 0) return std::nullopt;
     return found - 1;

@@ -27,12 +27,9 @@ std::expected<void, std::string> write_file(const std::filesystem::path& path, s
   // publish or remove each other's, nor write through a file or link left in a shared folder
   // such as /tmp.
   // The folder is the one the user chose: one gone since is an error, not made again.
-  std::error_code ignored;
-  if (!std::filesystem::is_directory(path.parent_path(), ignored)) {
-    return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory).message());
-  }
-  auto made = tervane_io::create_temporary_sibling(path);
+  auto made = tervane_io::create_temporary_sibling(path, tervane_io::MissingFolder::Fail);
   if (!made) return std::unexpected(made.error().message());
+  std::error_code ignored;
   const auto fail = [&](std::string text) -> std::expected<void, std::string> {
     std::filesystem::remove(made->path, ignored);
     return std::unexpected(std::move(text));

@@ -156,8 +156,11 @@ std::expected<std::vector<std::string>, SkinError> check_named_at(std::string_vi
   if (!found || !reach) return std::unexpected(SkinError::unreachable("could not resolve host: " + parts->host));
   std::vector<std::string> pin = is_literal(parts->host) ? std::vector<std::string>{} : *found;
   if (*reach == 0) return pin;
-  const auto own_found = own_host ? found : addresses_of(own->host, resolve);
-  const unsigned allowed = own_host ? *reach : (own_found ? reach_of(*own_found) : std::nullopt).value_or(0);
+  unsigned allowed = *reach;
+  if (!own_host) {
+    const auto own_found = addresses_of(own->host, resolve);
+    allowed = own_found ? reach_of(*own_found).value_or(0) : 0;
+  }
   if ((*reach & ~allowed) != 0) return std::unexpected(SkinError::address(std::string(address)));
   return pin;
 }
