@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <chrono>
@@ -229,6 +230,9 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     tervane_ui::model_view::worker::join_preview_workers();
     // And the studio's thumbnail thread, once its last picture is drawn.
     tervane_ui::schematic_studio::thumbnails::join_thumbnail_thread();
+    // And the thread pool's work: icons drawn ahead draw with Qt's painter, and end before the
+    // application's font and platform state do.
+    QThreadPool::globalInstance()->waitForDone();
     // The application goes next, and with it its timers and posted calls still holding the
     // service; the service itself is closed beside the wait below, not on this thread.
     closing = service.lock();

@@ -6,9 +6,9 @@
 //
 // Each paint advances the director's clocks, draws the scenes into a pixel grid and paints the
 // grid as rectangles; a 50 ms tick asks for the next frame while something moves and the hero
-// is being painted. The first frame's cells are worked out and filled in as pixels on a thread of
-// their own from the moment the hero is first laid out, while the window is still being shown. UI
-// thread only.
+// is being painted. The first frame's cells are worked out on a thread of their own from the
+// moment the hero is first laid out, while the window is still being shown, and the first paint
+// fills them in. UI thread only.
 #pragma once
 
 #include <QWidget>

@@ -175,15 +175,26 @@ KeyButton::Drawing KeyButton::drawing(const Body& body, const FaceColors& colors
   return drawn;
 }
 
+QColor KeyButton::icon_tint(const FaceColors& colors) const {
+  return kit::qcolor(spec_.icon_colour ? *spec_.icon_colour : colors.text);
+}
+
+QSizeF KeyButton::icon_size() const {
+  const float side = metrics(spec_.key_size).icon;
+  return {side, side};
+}
+
 void KeyButton::showEvent(QShowEvent* event) {
   Control::showEvent(event);
   if (painted_) return;
   if (!ahead_) ahead_ = std::make_unique<kit::DrawnAhead>();
   const Body body = kit::body();
-  const Drawing drawn = drawing(body, face(spec_.face_kind, spec_.is_disabled, body));
+  const FaceColors colors = face(spec_.face_kind, spec_.is_disabled, body);
+  const Drawing drawn = drawing(body, colors);
   const qreal dpr = devicePixelRatioF();
   ahead_->shadows(drawn.cap, radius, drawn.outer, dpr);
   ahead_->shadows(drawn.cap, radius, drawn.inner, dpr);
+  if (!spec_.is_busy) ahead_->icon(spec_.icon_path(), icon_tint(colors), icon_size(), dpr);
 }
 
 void KeyButton::paintEvent(QPaintEvent*) {
@@ -203,8 +214,6 @@ void KeyButton::paintEvent(QPaintEvent*) {
   p.setBrush(kit::qcolor(hover ? colors.hover : colors.fill));
   p.drawPath(kit::rounded(cap, radius));
   kit::paint_shadows(p, cap, radius, drawn.inner);
-  // What was drawn ahead is in the shadow cache now: the key lets go of its copies.
-  ahead_.reset();
 
   // Content: spinner or icon, then the label, centred as one row.
   QColor ink = kit::qcolor(colors.text);
@@ -222,8 +231,7 @@ void KeyButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawArc(ring, -spin_angle_ * 16, 270 * 16);
   } else if (!spec_.icon_path().empty()) {
-    QColor tint = spec_.icon_colour ? kit::qcolor(*spec_.icon_colour) : ink;
-    QPixmap pix = kit::icon(spec_.icon_path(), tint, {m.icon, m.icon}, devicePixelRatioF());
+    QPixmap pix = kit::icon(spec_.icon_path(), icon_tint(colors), icon_size(), devicePixelRatioF());
     p.drawPixmap(QPointF(x, cap.center().y() - m.icon / 2), pix);
   }
   if (!label.isEmpty()) {
@@ -232,6 +240,8 @@ void KeyButton::paintEvent(QPaintEvent*) {
     QRectF text(x + lead + (lead > 0 ? gap : 0), cap.top(), fm.horizontalAdvance(label) + 1, cap.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, label);
   }
+  // What was drawn ahead is in the picture caches now: the key lets go of its copies.
+  ahead_.reset();
 }
 
 }  // namespace tervane_ui::key

@@ -175,13 +175,15 @@ class KeyButton : public controls::Control {
   bool inert() const override { return !spec_.interactive(); }
   void activate() override;
   void paintEvent(QPaintEvent* event) override;
-  // Shown for the first time: the first paint's shadows are drawn ahead.
+  // Shown for the first time: the first paint's shadows and icon are drawn ahead.
   void showEvent(QShowEvent* event) override;
 
  private:
   // Where a paint in this state draws the cap, and the shadows under and over it.
   struct Drawing;
   Drawing drawing(const Body& body, const FaceColors& colors) const;
+  QColor icon_tint(const FaceColors& colors) const;
+  QSizeF icon_size() const;
 
   KeySpec spec_;
   QPointer<QMenu> menu_;

@@ -6,9 +6,11 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -85,7 +87,7 @@ ShadowPlace shadow_place(const QRectF& box, qreal radius, std::span<const Shadow
   QPointF origin(std::floor(box.left()), std::floor(box.top()));
   QPointF fraction = box.topLeft() - origin;
   PictureKey key;
-  key << box.width() << box.height() << fraction.x() << fraction.y() << radius << dpr;
+  key << 's' << box.width() << box.height() << fraction.x() << fraction.y() << radius << dpr;
   for (const Shadow& s : shadows) key << s.color << s.x << s.y << s.blur << s.spread << s.inset;
   const QSizeF size(box.width() + 2 * extent + 1, box.height() + 2 * extent + 1);
   return {.key = key.take(),
@@ -157,26 +159,44 @@ QFont segment_font(float pixel_size) {
   return font;
 }
 
-QPixmap icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
-  static QHash<QByteArray, QPixmap> cache;
-  const QByteArray key =
-      (PictureKey() << path << color.rgba64() << size.width() << size.height() << device_pixel_ratio).take();
-  if (auto found = cache.find(key); found != cache.end()) return *found;
+namespace {
 
-  QPixmap pixmap(std::ceil(size.width() * device_pixel_ratio), std::ceil(size.height() * device_pixel_ratio));
-  pixmap.setDevicePixelRatio(device_pixel_ratio);
-  pixmap.fill(Qt::transparent);
+QHash<QByteArray, QPixmap>& icon_pictures() {
+  static QHash<QByteArray, QPixmap> cache;
+  return cache;
+}
+
+QByteArray icon_key(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
+  return (PictureKey() << 'i' << path << color.rgba64() << size.width() << size.height() << device_pixel_ratio).take();
+}
+
+// Qt's SVG renderer and a painter on an image of its own, none of the application's state: the
+// thread pool draws icons ahead with it too.
+QImage icon_picture(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
+  QImage picture(static_cast<int>(std::ceil(size.width() * device_pixel_ratio)),
+                 static_cast<int>(std::ceil(size.height() * device_pixel_ratio)), QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(device_pixel_ratio);
+  picture.fill(Qt::transparent);
   if (auto bytes = assets::Assets::load(path)) {
     QByteArray svg(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
     svg.replace("currentColor", color.name(QColor::HexRgb).toUtf8());
     QSvgRenderer renderer(svg);
-    QPainter painter(&pixmap);
+    QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(color.alphaF());
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
   }
-  cache.insert(key, pixmap);
-  return pixmap;
+  return picture;
+}
+
+}  // namespace
+
+QPixmap icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
+  const QByteArray key = icon_key(path, color, size, device_pixel_ratio);
+  if (auto found = icon_pictures().find(key); found != icon_pictures().end()) return *found;
+  std::optional<QImage> picture = take_drawn_ahead(key);
+  if (!picture) picture = icon_picture(path, color, size, device_pixel_ratio);
+  return *icon_pictures().insert(key, QPixmap::fromImage(std::move(*picture)));
 }
 
 QPainterPath rounded(const QRectF& box, qreal radius) {
@@ -200,10 +220,22 @@ void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span
   painter.drawPixmap(place.at, *found);
 }
 
-void forget_shadow_pictures() { shadow_pictures().clear(); }
+void forget_pictures() {
+  shadow_pictures().clear();
+  icon_pictures().clear();
+}
 
 struct DrawnAhead::Drawings {
   std::vector<std::pair<QByteArray, std::shared_future<QImage>>> asked;
+
+  void draw(QByteArray key, std::function<QImage()> drawing) {
+    if (drawn_ahead().contains(key)) return;
+    auto task = std::make_shared<std::packaged_task<QImage()>>(std::move(drawing));
+    std::shared_future<QImage> picture = task->get_future().share();
+    drawn_ahead().insert(key, picture);
+    runtime::start_pooled([task] { (*task)(); });
+    asked.emplace_back(std::move(key), std::move(picture));
+  }
 };
 
 DrawnAhead::DrawnAhead() : drawings_(std::make_unique<Drawings>()) {}
@@ -219,15 +251,20 @@ DrawnAhead::~DrawnAhead() {
 void DrawnAhead::shadows(const QRectF& box, qreal radius, std::span<const Shadow> shadows, qreal device_pixel_ratio) {
   if (box.isEmpty() || shadows.empty()) return;
   ShadowPlace place = shadow_place(box, radius, shadows, device_pixel_ratio);
-  if (shadow_pictures().contains(place.key) || drawn_ahead().contains(place.key)) return;
-  auto task = std::make_shared<std::packaged_task<QImage()>>(
-      [place, radius, list = std::vector<Shadow>(shadows.begin(), shadows.end()), device_pixel_ratio] {
-        return shadow_picture(place.pixels, device_pixel_ratio, place.inside, radius, list);
-      });
-  std::shared_future<QImage> picture = task->get_future().share();
-  drawn_ahead().insert(place.key, picture);
-  runtime::start_pooled([task] { (*task)(); });
-  drawings_->asked.emplace_back(place.key, std::move(picture));
+  if (shadow_pictures().contains(place.key)) return;
+  drawings_->draw(place.key,
+                  [place, radius, list = std::vector<Shadow>(shadows.begin(), shadows.end()), device_pixel_ratio] {
+                    return shadow_picture(place.pixels, device_pixel_ratio, place.inside, radius, list);
+                  });
+}
+
+void DrawnAhead::icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio) {
+  if (path.empty() || size.isEmpty()) return;
+  QByteArray key = icon_key(path, color, size, device_pixel_ratio);
+  if (icon_pictures().contains(key)) return;
+  drawings_->draw(std::move(key), [path = std::string(path), color, size, device_pixel_ratio] {
+    return icon_picture(path, color, size, device_pixel_ratio);
+  });
 }
 
 Shadow focus_ring(const Body& body) { return {body.orange.with_alpha(body.orange.a * 0.7f), 0, 0, 0, 2, false}; }

@@ -64,18 +64,18 @@ QPainterPath rounded(const QRectF& box, qreal radius);
 // inset ones inside it only.
 void paint_shadows(QPainter& painter, const QRectF& box, qreal radius, std::span<const Shadow> shadows);
 
-// Drops the shadow pictures worked out so far: the next paints work them out anew.
-void forget_shadow_pictures();
+// Drops the shadow and icon pictures made so far: the next paints make them anew.
+void forget_pictures();
 
-// For a widget not yet painted: the shadows its first paint will ask for, drawn ahead on the
-// thread pool, so that the paint finds them drawn (it waits for one still being drawn). The
-// window's first frame is then not the one thread's to draw alone. Going, it waits for the
-// drawings still under way. A shadow is worked out pixel by pixel, touching none of Qt's shared
-// state, so a drawing left running when a program ends (a widget never deleted) harms nothing;
-// an icon, drawn by Qt's SVG renderer and painter, would, and is drawn by the paint. UI thread
+// For a widget not yet painted: the shadows and icons its first paint will ask for, drawn ahead
+// on the thread pool, so that the paint finds them drawn (it waits for one still being drawn).
+// The window's first frame is then not the one thread's to draw alone. Going, it waits for the
+// drawings still under way. Each drawing is made into an image of its own, touching none of the
+// application's state; the program waits for the pool before its application goes. UI thread
 // only.
 //
 //   ahead_->shadows(cap, 4, outer, devicePixelRatioF());   // in showEvent
+//   ahead_->icon(path, ink, {16, 16}, devicePixelRatioF());
 class DrawnAhead {
  public:
   DrawnAhead();
@@ -84,6 +84,7 @@ class DrawnAhead {
   DrawnAhead& operator=(const DrawnAhead&) = delete;
 
   void shadows(const QRectF& box, qreal radius, std::span<const Shadow> shadows, qreal device_pixel_ratio);
+  void icon(std::string_view path, const QColor& color, QSizeF size, qreal device_pixel_ratio);
 
  private:
   struct Drawings;

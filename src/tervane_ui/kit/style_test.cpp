@@ -30,21 +30,23 @@ QImage painted() {
 
 TEST(DrawnAhead, APaintShowsWhatItWouldHaveDrawnItself) {
   testing::test_app();
-  forget_shadow_pictures();
+  forget_pictures();
   const QImage drawn_in_the_paint = painted();
-  forget_shadow_pictures();
+  forget_pictures();
   QImage drawn_ahead;
   {
     DrawnAhead ahead;
     ahead.shadows(box, 6, shadows, 1);
+    ahead.icon(assets::path(assets::UiIcon::Plus), tint, {17, 17}, 1);
     drawn_ahead = painted();
   }
   EXPECT_EQ(drawn_ahead, drawn_in_the_paint);
   // Asked for and never painted: going, it waits for its drawings and drops them.
-  forget_shadow_pictures();
+  forget_pictures();
   {
     DrawnAhead unpainted;
     unpainted.shadows(box, 6, shadows, 1);
+    unpainted.icon(assets::path(assets::UiIcon::Plus), tint, {17, 17}, 1);
   }
   EXPECT_EQ(painted(), drawn_in_the_paint);
 }

@@ -255,6 +255,12 @@ void Chip::showEvent(QShowEvent* event) {
   ahead_->shadows(box(), chip_radius, chip_shadows, devicePixelRatioF());
 }
 
+void Chip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Laid out anew between its showing and its first paint, as the bar's texts arrive.
+  if (ahead_) ahead_->shadows(box(), chip_radius, chip_shadows, devicePixelRatioF());
+}
+
 void Chip::paintEvent(QPaintEvent*) {
   kit::Body body = kit::body();
   QPainter p(this);

@@ -127,8 +127,9 @@ class Chip : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // Its shadows are drawn ahead of the paint.
+  // Its shadows are drawn ahead of the paint, again for each size it takes before it.
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QRectF box() const;
