@@ -2,8 +2,8 @@
 // The map colour tables shared by the world explorer's base maps: block colours and biome tints
 // of a few game releases, carried in the program as JSON documents ("version", "data_version",
 // "blocks": name to [red, green, blue, kind], "biomes": name to [grass, foliage, water]).
-// No source of the game's map colours is at hand, so the documents list few blocks; every other
-// block draws in the fallback colour.
+// tools/gen_map_colors makes the documents from the game's textures: a block's colour is the mean
+// of its top texture.
 //
 //   const auto* table = pick(tables(), context.data_version, context.game_version);
 //   if (const Block* block = table->block(name)) rgb = table->color(*block, biome);

@@ -1,6 +1,7 @@
 #include "tervane_plugin_world_explorer/save/colors.hpp"
 
 #include <array>
+#include <map>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -52,8 +53,11 @@ TEST(Colors, BothDocumentsHoldTheKnownBlockColoursAndBiomeTints) {
       {"minecraft:pale_garden", {0x778272, 0x878D76, 0x76889D}},
       {"minecraft:warm_ocean", {0x8EB971, 0x71A74D, 0x43D5EE}},
       {"minecraft:frozen_ocean", {0x80B497, 0x60A17B, 0x3938C9}},
-      // The game takes these from its colour map; they draw in the plains tint.
-      {"minecraft:forest", {0x91BD59, 0x77AB2F, 0x3F76E4}},
+      // From the colour maps at the biome's temperature and downfall; the dark forest's grass is
+      // halved towards a dark green.
+      {"minecraft:forest", {0x79C05A, 0x59AE30, 0x3F76E4}},
+      {"minecraft:desert", {0xBFB755, 0xAEA42A, 0x3F76E4}},
+      {"minecraft:dark_forest", {0x507A32, 0x59AE30, 0x3F76E4}},
   };
   for (const Json& doc : documents()) {
     SCOPED_TRACE(doc["version"].get<std::string>());
@@ -64,6 +68,45 @@ TEST(Colors, BothDocumentsHoldTheKnownBlockColoursAndBiomeTints) {
       for (const Json& channel : tint) EXPECT_LE(channel.get<std::uint32_t>(), 0xFFFFFFu) << name;
     }
     EXPECT_EQ(doc["biomes"].size(), 65u);
+  }
+}
+
+TEST(Colors, EveryBlockOfTheReleaseIsListedWithItsKind) {
+  // Tinted kinds are these names exactly; every other block is see-through or drawn as it is.
+  const std::map<std::string, int> tinted = {
+      {"minecraft:grass_block", 2},     {"minecraft:large_fern", 2},  {"minecraft:short_grass", 2},
+      {"minecraft:sugar_cane", 2},      {"minecraft:tall_grass", 2},  {"minecraft:fern", 3},
+      {"minecraft:potted_fern", 3},     {"minecraft:bush", 3},        {"minecraft:acacia_leaves", 4},
+      {"minecraft:azalea_leaves", 4},   {"minecraft:dark_oak_leaves", 4}, {"minecraft:flowering_azalea_leaves", 4},
+      {"minecraft:jungle_leaves", 4},   {"minecraft:mangrove_leaves", 4}, {"minecraft:oak_leaves", 4},
+      {"minecraft:vine", 4},            {"minecraft:bubble_column", 8}, {"minecraft:water", 8},
+      {"minecraft:water_cauldron", 8},
+  };
+  const char* see_through[] = {"minecraft:poppy",  "minecraft:oak_sapling",        "minecraft:torch",
+                               "minecraft:kelp",   "minecraft:white_stained_glass", "minecraft:potted_poppy",
+                               "minecraft:wheat",  "minecraft:brain_coral_fan",     "minecraft:iron_bars",
+                               "minecraft:lantern"};
+  // Blocks of a real world's surface, among them names that look like see-through ones.
+  const char* drawn[] = {"minecraft:ice",          "minecraft:packed_ice",      "minecraft:sand",
+                         "minecraft:gravel",       "minecraft:oak_log",         "minecraft:spruce_leaves",
+                         "minecraft:oak_planks",   "minecraft:cobblestone",     "minecraft:sea_lantern",
+                         "minecraft:jack_o_lantern", "minecraft:muddy_mangrove_roots", "minecraft:brain_coral_block",
+                         "minecraft:red_mushroom_block", "minecraft:snow_block", "minecraft:deepslate",
+                         "minecraft:iron_ore",     "minecraft:chest",           "minecraft:oak_stairs"};
+  const std::size_t at_least[] = {1092, 1165};
+  const auto docs = documents();
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    const Json& blocks = docs[i]["blocks"];
+    SCOPED_TRACE(docs[i]["version"].get<std::string>());
+    EXPECT_GE(blocks.size(), at_least[i]);
+    EXPECT_FALSE(blocks.contains("minecraft:air") || blocks.contains("minecraft:cave_air"));
+    for (const auto& [name, row] : blocks.items()) {
+      const int kind = row[3].get<int>();
+      const auto found = tinted.find(name);
+      EXPECT_EQ(kind & ~1, found == tinted.end() ? 0 : found->second & ~1) << name;
+    }
+    for (const char* name : see_through) EXPECT_EQ(blocks[name][3], 1) << name;
+    for (const char* name : drawn) EXPECT_EQ(blocks[name][3], 0) << name;
   }
 }
 
@@ -146,9 +189,11 @@ TEST(ColorTables, OldBlockNamesAreRetriedUnderTheirNewOnes) {
   EXPECT_EQ(table->block("minecraft:grass_path"), table->block("minecraft:dirt_path"));
   EXPECT_NE(table->block("minecraft:grass"), nullptr);
   EXPECT_EQ(table->block("minecraft:pumpkin"), nullptr);
-  // The embedded tables list no short grass, so old grass stays unlisted there.
-  EXPECT_EQ(tables().back().block("minecraft:grass"), nullptr);
-  EXPECT_NE(tables().back().block("minecraft:grass_path"), nullptr);
+  for (const Table& embedded : tables()) {
+    EXPECT_EQ(embedded.block("minecraft:grass"), embedded.block("minecraft:short_grass"));
+    EXPECT_EQ(embedded.block("minecraft:grass_path"), embedded.block("minecraft:dirt_path"));
+    EXPECT_NE(embedded.block("minecraft:grass"), nullptr);
+  }
 }
 
 TEST(ColorTables, MalformedMembersAreSkippedAndIncompleteDocumentsDropped) {

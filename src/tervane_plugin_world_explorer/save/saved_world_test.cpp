@@ -10,6 +10,7 @@
 #include "tervane_plugin_world_explorer/testing/folder_host.hpp"
 #include "tervane_plugin_world_explorer/testing/tile_replies.hpp"
 #include "tervane_plugin_world_explorer/testing/tile_request.hpp"
+#include "tervane_testkit/game_region.hpp"
 #include "tervane_testkit/save_region.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -126,8 +127,10 @@ TEST(SavedWorldTile, NetherRoofIsSkippedUntilAnAirGap) {
   FolderHost host(game.path());
   const auto reply = tile(host, save_request(0, 0, 0, Dimension{Dimension::Kind::Nether, {}}));
   ASSERT_EQ(outcome(reply), "Partial");
-  EXPECT_EQ(partial(reply).unknown, std::vector<std::string>{"minecraft:netherrack"});
-  EXPECT_EQ(pixel(partial(reply), 0, 0), shaded(render::unlisted_color, 220));
+  EXPECT_EQ(partial(reply).unknown, std::vector<std::string>{});
+  const colors::Table& table = *colors::pick(colors::tables(), 4189, std::nullopt);
+  const colors::Block& netherrack = *table.block("minecraft:netherrack");
+  EXPECT_EQ(pixel(partial(reply), 0, 0), shaded({netherrack.red, netherrack.green, netherrack.blue}, 220));
   // No gap: no surface, drawn without relief.
   EXPECT_EQ(pixel(partial(reply), 1, 0), shaded(render::bare_column_color, 255));
   EXPECT_EQ(partial(reply).coverage[1], 255);
@@ -173,6 +176,70 @@ TEST(SavedWorldTile, UnlistedBlocksDrawInTheFallbackAndTheFirst64MetAreReported)
   EXPECT_EQ(unknown.front(), "minecraft:mystery");
   EXPECT_EQ(unknown[1], "test:b37");
   EXPECT_EQ(unknown.back(), "test:b99");
+}
+
+// Surfaces of a world as the game leaves them: oceans, ice, sand, forests, snow and builds, with
+// the old names a 1.18 world still has.
+std::vector<StoredChunk> surfaces() {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> areas = {
+      {"minecraft:ocean", {"minecraft:sand", "minecraft:gravel", "minecraft:clay", "minecraft:kelp_plant",
+                           "minecraft:seagrass", "minecraft:tall_seagrass", "minecraft:sea_pickle"}},
+      {"minecraft:frozen_ocean", {"minecraft:ice", "minecraft:packed_ice", "minecraft:blue_ice", "minecraft:snow_block"}},
+      {"minecraft:beach", {"minecraft:sand", "minecraft:sandstone", "minecraft:sugar_cane", "minecraft:dead_bush",
+                           "minecraft:cactus", "minecraft:red_sand", "minecraft:terracotta"}},
+      {"minecraft:forest", {"minecraft:grass_block", "minecraft:oak_log", "minecraft:oak_leaves", "minecraft:birch_log",
+                            "minecraft:birch_leaves", "minecraft:dark_oak_leaves", "minecraft:grass",
+                            "minecraft:short_grass", "minecraft:tall_grass", "minecraft:fern", "minecraft:poppy",
+                            "minecraft:dandelion", "minecraft:moss_block", "minecraft:podzol", "minecraft:coarse_dirt"}},
+      {"minecraft:snowy_taiga", {"minecraft:snow", "minecraft:spruce_log", "minecraft:spruce_leaves",
+                                 "minecraft:powder_snow", "minecraft:calcite", "minecraft:stone", "minecraft:andesite"}},
+      {"minecraft:plains", {"minecraft:oak_planks", "minecraft:cobblestone", "minecraft:stone_bricks", "minecraft:glass",
+                            "minecraft:glass_pane", "minecraft:oak_stairs", "minecraft:oak_slab", "minecraft:torch",
+                            "minecraft:lantern", "minecraft:dirt_path", "minecraft:grass_path", "minecraft:bricks",
+                            "minecraft:white_wool", "minecraft:chest", "minecraft:crafting_table", "minecraft:furnace",
+                            "minecraft:oak_fence", "minecraft:hay_block", "minecraft:farmland", "minecraft:wheat",
+                            "minecraft:rail", "minecraft:red_bed", "minecraft:oak_door", "minecraft:bookshelf",
+                            "minecraft:smooth_stone", "minecraft:white_terracotta", "minecraft:water"}},
+  };
+  std::vector<StoredChunk> chunks;
+  for (unsigned i = 0; i < areas.size(); ++i) {
+    const auto& [biome, tops] = areas[i];
+    SurfaceChunk chunk(3, 4);
+    chunk.fill(0, 15, 0, 15, 48, 60, "minecraft:dirt").biome(biome);
+    if (i == 0) chunk.fill(0, 15, 0, 15, 62, 70, "minecraft:water");
+    for (unsigned column = 0; column < 256; ++column) {
+      chunk.set(column % 16, 61, column / 16, tops[column % tops.size()]);
+    }
+    if (i == 1) chunk.fill(0, 15, 0, 15, 56, 60, "minecraft:water");
+    chunks.push_back({.x = i, .z = 0, .root = chunk.tag()});
+  }
+  return chunks;
+}
+
+TEST(SavedWorldTile, ARealShapedSaveDrawsNoBlockInTheFallbackColour) {
+  tervane_testkit::TempDir game;
+  const auto region = tervane_testkit::game_shaped_region(7);
+  game.write(overworld_dir + "/r.0.0.mca", std::string(region.begin(), region.end()));
+  tervane_testkit::write_region(game.path() / overworld_dir, 1, 0, surfaces());
+  FolderHost host(game.path());
+  // A 1.18.1 world takes the older table, a newer one the newer.
+  for (const std::int32_t data_version : {2865, 4189, 5023}) {
+    for (const std::int32_t x : {0, 2}) {
+      SCOPED_TRACE(std::to_string(data_version) + " tile " + std::to_string(x));
+      auto request = save_request(x, 0);
+      request.context.data_version = data_version;
+      const auto reply = tile(host, request);
+      ASSERT_EQ(outcome(reply), "Partial");
+      EXPECT_EQ(partial(reply).unknown, std::vector<std::string>{});
+      EXPECT_GE(covered(partial(reply)), x == 0 ? 256u * 256 : 6u * 256);
+      std::size_t fallback = 0;
+      for (unsigned p = 0; p < 256 * 256; ++p) {
+        const Pixel drawn = pixel(partial(reply), p % 256, p / 256);
+        for (const int factor : {180, 220, 255}) fallback += drawn == shaded(render::unlisted_color, factor) ? 1 : 0;
+      }
+      EXPECT_EQ(fallback, 0u);
+    }
+  }
 }
 
 TEST(SavedWorldTile, NamesTooLongForAnAnswerAreDrawnButNotReported) {
