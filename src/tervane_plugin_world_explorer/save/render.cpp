@@ -48,6 +48,10 @@ class ChunkNames {
   std::vector<Entry> entries_;
 };
 
+// A record with neither a status nor any section is something other than a chunk: drawn, it
+// would paint a chunk of bare columns over whatever the world has there.
+bool is_chunk(const tervane_anvil::Chunk& chunk) { return chunk.status || !chunk.sections.empty(); }
+
 }  // namespace
 
 void note_unlisted(std::set<std::string, std::less<>>& names, std::string_view name) {
@@ -95,7 +99,7 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       if (!document || !*document) continue;
       any = true;  // stored, even when it then fails to decode
       auto chunk = tervane_anvil::Chunk::from_document(**document);
-      if (!chunk || !chunk->is_complete()) continue;
+      if (!chunk || !chunk->is_complete() || !is_chunk(*chunk)) continue;
       blocks.clear();
       tints.clear();
       if (under_roof) {

@@ -178,6 +178,26 @@ TEST(SavedWorldTile, UnlistedBlocksDrawInTheFallbackAndTheFirst64MetAreReported)
   EXPECT_EQ(unknown.back(), "test:b99");
 }
 
+TEST(SavedWorldTile, RecordsThatAreNotChunksAreLeftUncovered) {
+  tervane_testkit::TempDir game;
+  // No status, no position, no sections: drawn, it would be a chunk of bare near-black columns.
+  const tervane_nbt::Tag record(tervane_nbt::Tag::Compound{{"DataVersion", tervane_nbt::Tag(std::int32_t{2865})}});
+  tervane_testkit::write_region(game.path() / overworld_dir, 0, 0,
+                                {{.x = 0, .z = 0, .root = flat("minecraft:stone")}, {.x = 1, .z = 0, .root = record}});
+  FolderHost host(game.path());
+  const auto reply = tile(host, save_request(0, 0));
+  ASSERT_EQ(outcome(reply), "Partial");
+  EXPECT_EQ(covered(partial(reply)), 256u);
+  EXPECT_EQ(partial(reply).coverage[16], 0);
+  EXPECT_EQ(pixel(partial(reply), 16, 0), (Pixel{0, 0, 0, 0}));
+  // A chunk with its status and no sections is the world's own empty chunk, drawn bare.
+  tervane_testkit::write_region(game.path() / overworld_dir, 1, 0,
+                                {{.x = 0, .z = 0, .root = SurfaceChunk(3, 2).tag()}});
+  const auto bare = tile(host, save_request(2, 0));
+  ASSERT_EQ(outcome(bare), "Partial");
+  EXPECT_EQ(covered(partial(bare)), 256u);
+}
+
 // Surfaces of a world as the game leaves them: oceans, ice, sand, forests, snow and builds, with
 // the old names a 1.18 world still has.
 std::vector<StoredChunk> surfaces() {
