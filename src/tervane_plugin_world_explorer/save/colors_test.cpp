@@ -107,6 +107,12 @@ TEST(Colors, EveryBlockOfTheReleaseIsListedWithItsKind) {
     }
     for (const char* name : see_through) EXPECT_EQ(blocks[name][3], 1) << name;
     for (const char* name : drawn) EXPECT_EQ(blocks[name][3], 0) << name;
+    // Grey textures the game draws in a fixed green carry that green, not the texture's grey.
+    for (const char* name : {"minecraft:spruce_leaves", "minecraft:birch_leaves", "minecraft:lily_pad"}) {
+      const Rgbk row = blocks[name].get<Rgbk>();
+      EXPECT_GT(row[1], row[0] + 10) << name;
+      EXPECT_GT(row[1], row[2] + 10) << name;
+    }
   }
 }
 
