@@ -9,7 +9,7 @@ namespace tervane_plugin_world_explorer::save::colors {
 namespace {
 
 constexpr std::string_view kDocuments[] = {
-    // "1.21.4": blocks, biomes and textures of release 1.21.4
+    // "1.21.4": blocks and biomes of release 1.21.4, textures of 1.21.4 then 26.1
     R"json({
   "version": "1.21.4",
   "data_version": 4189,
@@ -1176,7 +1176,7 @@ constexpr std::string_view kDocuments[] = {
   }
 }
 )json",
-    // "26.3": blocks, biomes and textures of release 26.1
+    // "26.3": blocks and biomes of release 26.1, textures of 26.1
     R"json({
   "version": "26.3",
   "data_version": 5023,
