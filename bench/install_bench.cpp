@@ -11,6 +11,8 @@
 //   TERVANE_BENCH_ITERATIONS runs of each case a repetition (3); `run_install_bench` runs one a
 //                           repetition, the repetitions of all cases interleaved in random order
 //
+// The launcher's cases start each run with a new engine and transport, as curl starts each run as
+// a new process: no connection or TLS session is carried from one run to the next.
 // Each case reports `cpu_ms`: the CPU time of this process and of the tools it started (user and
 // system, as getrusage counts them) over the timed part of one run.
 
@@ -66,6 +68,19 @@ struct Mirror {
   fs::path file_list;  // the installed files, one a line, for sha1sum
   std::string error;
 
+  // An engine of its own with a transport of its own: no connection, TLS session or CA store
+  // from an earlier run, as curl starts every run.
+  std::optional<TransferEngine> cold_engine() const {
+    tervane_transfer::HttpTransportOptions options;
+    options.ca_file = authority.ca_file();
+    auto transport = tervane_transfer::HttpTransport::create(options);
+    if (!transport) return std::nullopt;
+    auto created =
+        TransferEngine::create(std::make_shared<tervane_transfer::HttpTransport>(std::move(*transport)), budget_size);
+    if (!created) return std::nullopt;
+    return std::move(*created);
+  }
+
   Mirror() {
     nginx = std::make_unique<tervane_testkit::NginxServer>(www.path(), authority);
     content = tervane_testkit::build_game_mirror(www.path(), nginx->base_url(),
@@ -76,16 +91,11 @@ struct Mirror {
     const char* chosen = std::getenv("TERVANE_BENCH_OUT");
     out = chosen && *chosen ? fs::path(chosen) : scratch.path();
     data = out / "data";
-    tervane_transfer::HttpTransportOptions options;
-    options.ca_file = authority.ca_file();
-    auto transport = tervane_transfer::HttpTransport::create(options);
-    if (!transport) {
+    engine = cold_engine();
+    if (!engine) {
       error = "no transport";
       return;
     }
-    auto created =
-        TransferEngine::create(std::make_shared<tervane_transfer::HttpTransport>(std::move(*transport)), budget_size);
-    engine.emplace(std::move(*created));
     auto chain = *tervane_transfer::SourceChain::create({std::make_shared<tervane_transfer::OfficialSource>()});
     tervane_core::Endpoints endpoints;
     endpoints.version_meta = content.origins.version_meta;
@@ -209,7 +219,9 @@ void BM_FullInstall(benchmark::State& state) {
     fs::remove_all(m.data);
     state.ResumeTiming();
     cpu.start();
-    install::Installer installer(*m.engine);
+    auto engine = m.cold_engine();
+    if (!engine) return state.SkipWithError("no transport");
+    install::Installer installer(*engine);
     auto report = installer.execute(*m.plan, {});
     cpu.stop();
     if (!report) {
@@ -258,7 +270,9 @@ void BM_AssetBatchOnly(benchmark::State& state) {
     fs::remove_all(m.out / "probe");
     state.ResumeTiming();
     cpu.start();
-    const auto failed = tervane_transfer::transfer_batch(*m.engine, requests, {}).failed();
+    auto engine = m.cold_engine();
+    if (!engine) return state.SkipWithError("no transport");
+    const auto failed = tervane_transfer::transfer_batch(*engine, requests, {}).failed();
     cpu.stop();
     if (failed > 0) {
       state.SkipWithError("some asset objects failed");

@@ -1,7 +1,10 @@
 // Start-up cost: from exec to the main window's first painted frame on an empty data folder,
-// against a bare Qt Widgets program that opens one window plus `LauncherService::open` alone.
-// The three run interleaved in every iteration, all off screen with the same fonts; the
-// counter "ratio" is the program's time over the sum of the other two (target: at most 1.2).
+// against a bare Qt Widgets program that opens one window (the program opens its service beside
+// its window, so the bare window alone is the yardstick). The two run in every iteration, in an
+// order drawn afresh each time, all off screen with the same fonts. "ratio_median" is the middle
+// of the iterations' own ratios (target: at most 1.2; above it the benchmark fails); "ratio" is
+// the program's time over the bare window's with each side's single slowest and fastest
+// iteration left out, so one stalled run does not move it.
 // Each program reports its first frame on its output, with its clock's reading of it;
 // "ratio_to_exit" also counts its closing.
 // Both programs run in one language, English or Chinese, whatever the caller's locale: the bare
@@ -11,13 +14,15 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <numeric>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/process/child.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
@@ -91,52 +96,62 @@ std::vector<std::string> bare_arguments(const Language& language) {
   return arguments;
 }
 
+double median(std::vector<double> values) {
+  std::ranges::sort(values);
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The sum without the single largest and smallest reading (all of them when there are fewer
+// than five).
+double trimmed_sum(std::vector<double> values) {
+  std::ranges::sort(values);
+  if (values.size() >= 5) values = {values.begin() + 1, values.end() - 1};
+  return std::accumulate(values.begin(), values.end(), 0.0);
+}
+
 void StartupToFirstFrame(benchmark::State& state, const Language& language) {
   const auto environment = in_language(language);
-  double app = 0, bare = 0, open = 0, app_exit = 0, bare_exit = 0;
-  std::vector<double> ratios;  // each iteration's own, its three runs side by side
+  std::vector<double> app, bare, app_exit, bare_exit;
+  std::vector<double> ratios;  // each iteration's own, its two runs side by side
+  std::mt19937 order(20261229);
   for (auto _ : state) {
     tervane_testkit::TempDir dir;
-    const Run b = time_run(TERVANE_BARE_WINDOW, bare_arguments(language), environment);
-
-    auto begin = Clock::now();
-    tervane_core::launcher_service::LauncherServiceOptions options;
-    options.root = dir.path() / "alone";
-    options.workers.workers = 2;
-    auto service = tervane_core::launcher_service::LauncherService::open(std::move(options));
-    double o = std::chrono::duration<double>(Clock::now() - begin).count();
-    service = std::unexpected(tervane_core::ServiceError::io("closed"));
-
     auto with_home = environment;
     with_home["TERVANE_HOME"] = (dir.path() / "program").string();
-    const Run a = time_run(TERVANEX_FIRST_FRAME, {}, with_home);
+    Run a, b;
+    if (order() % 2) {
+      b = time_run(TERVANE_BARE_WINDOW, bare_arguments(language), environment);
+      a = time_run(TERVANEX_FIRST_FRAME, {}, with_home);
+    } else {
+      a = time_run(TERVANEX_FIRST_FRAME, {}, with_home);
+      b = time_run(TERVANE_BARE_WINDOW, bare_arguments(language), environment);
+    }
     if (a.first_frame < 0 || b.first_frame < 0) {
       state.SkipWithError("a program did not start or paint");
       return;
     }
     state.SetIterationTime(a.first_frame);
-    ratios.push_back(a.first_frame / (b.first_frame + o));
-    app += a.first_frame;
-    bare += b.first_frame;
-    open += o;
-    app_exit += a.exited;
-    bare_exit += b.exited;
+    ratios.push_back(a.first_frame / b.first_frame);
+    app.push_back(a.first_frame);
+    bare.push_back(b.first_frame);
+    app_exit.push_back(a.exited);
+    bare_exit.push_back(b.exited);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["program_ms"] = 1000 * app / n;
-  state.counters["bare_window_ms"] = 1000 * bare / n;
-  state.counters["service_open_ms"] = 1000 * open / n;
-  state.counters["ratio"] = app / (bare + open);
-  // A shared machine slows single runs by a tenth now and then: the middle of the iterations'
-  // own ratios is the steadier reading.
-  std::ranges::sort(ratios);
-  state.counters["ratio_min"] = ratios.front();
-  state.counters["ratio_median"] =
-      ratios.size() % 2 ? ratios[ratios.size() / 2] : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+  state.counters["program_ms"] = 1000 * median(app);
+  state.counters["bare_window_ms"] = 1000 * median(bare);
+  state.counters["ratio"] = trimmed_sum(app) / trimmed_sum(bare);
+  state.counters["ratio_min"] = *std::ranges::min_element(ratios);
+  state.counters["ratio_median"] = median(ratios);
   // The same to the end of each process, the program's closing included.
-  state.counters["program_exit_ms"] = 1000 * app_exit / n;
-  state.counters["bare_exit_ms"] = 1000 * bare_exit / n;
-  state.counters["ratio_to_exit"] = app_exit / (bare_exit + open);
+  state.counters["program_exit_ms"] = 1000 * median(app_exit);
+  state.counters["bare_exit_ms"] = 1000 * median(bare_exit);
+  state.counters["ratio_to_exit"] = trimmed_sum(app_exit) / trimmed_sum(bare_exit);
+  std::printf("first frame: program %.1f ms, bare window %.1f ms (medians); ratio min %.3f median %.3f (at most 1.2), "
+              "trimmed %.3f\n",
+              1000 * median(app), 1000 * median(bare), *std::ranges::min_element(ratios), median(ratios),
+              trimmed_sum(app) / trimmed_sum(bare));
+  if (median(ratios) > 1.2) state.SkipWithError("above its target: the first frame takes over 1.2 bare windows");
 }
 // Thirty iterations: on two processors single iterations' ratios spread from 0.7 to 1.4, and the
 // median of ten moved by a tenth from one run to the next.

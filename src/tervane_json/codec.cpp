@@ -6,6 +6,22 @@
 
 #include "tervane_json/detail/failure.hpp"
 
+namespace tervane_json {
+
+void Reader::read_bytes(std::vector<std::uint8_t>& out) {
+  out.clear();
+  begin_array("a sequence");
+  while (next_element()) out.push_back(static_cast<std::uint8_t>(detail::read_unsigned(*this, 255, "u8")));
+}
+
+void Writer::bytes(std::span<const std::uint8_t> values) {
+  begin_array();
+  for (std::uint8_t value : values) unsigned_integer(value);
+  end_array();
+}
+
+}  // namespace tervane_json
+
 namespace tervane_json::detail {
 
 namespace {

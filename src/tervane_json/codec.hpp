@@ -23,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -77,6 +78,11 @@ class Reader {
   virtual void skip() = 0;
   virtual Value read_value() = 0;
 
+  // An array of integers from 0 to 255, as `Codec<std::vector<std::uint8_t>>` reads it (pixels,
+  // coverage). The text reader takes runs of plain numbers in one scan; anything else goes the
+  // general way, with the same failures.
+  virtual void read_bytes(std::vector<std::uint8_t>& out);
+
   // Looks ahead, without consuming anything, for the member `key` of the object that comes next
   // and answers its text; none when there is no such member. A next value that is no object
   // fails with an invalid type naming `expected`; a member given twice fails with
@@ -108,6 +114,8 @@ class Writer {
   virtual void begin_object() = 0;
   virtual void key(std::string_view k) = 0;
   virtual void end_object() = 0;
+  // An array of integers from 0 to 255 (the text writer skips the general number formatting).
+  virtual void bytes(std::span<const std::uint8_t> values);
   // Fails the whole write (an unwritable value, such as a path that is not text).
   [[noreturn]] virtual void fail(std::string reason) = 0;
 };
@@ -232,6 +240,13 @@ struct Codec<std::vector<T>> {
     for (const auto& element : value) Codec<T>::write(out, element);
     out.end_array();
   }
+};
+
+// Byte arrays are numbers in JSON as every other vector, read and written in one go.
+template <>
+struct Codec<std::vector<std::uint8_t>> {
+  static void read(Reader& in, std::vector<std::uint8_t>& out) { in.read_bytes(out); }
+  static void write(Writer& out, const std::vector<std::uint8_t>& value) { out.bytes(value); }
 };
 
 template <class T, class Compare>

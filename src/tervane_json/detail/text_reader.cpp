@@ -169,6 +169,33 @@ Number TextReader::read_number(std::string_view expected) {
   return parse_number();
 }
 
+// Compact byte arrays ("[0,17,255,...]", the map tiles' pixels) are read here without the
+// general number reader: each element of one to three digits up to 255, right before a comma or
+// the closing bracket. At anything else (white space, a sign, a fraction, a leading zero, a
+// larger number) the rest is read the general way from the element before it, so a fault
+// fails exactly as it would there.
+void TextReader::read_bytes(std::vector<std::uint8_t>& out) {
+  out.clear();
+  begin_array("a sequence");
+  const char* q = p_;
+  while (q < end_ && is_digit(*q)) {
+    unsigned value = static_cast<unsigned>(*q++ - '0');
+    if (value != 0) {
+      for (int more = 0; more < 2 && q < end_ && is_digit(*q); ++more) value = value * 10 + static_cast<unsigned>(*q++ - '0');
+    }
+    if (q == end_ || value > 255 || (*q != ',' && *q != ']')) break;
+    out.push_back(static_cast<std::uint8_t>(value));
+    first_.back() = false;
+    p_ = q;
+    if (*q == ']') {
+      leave();
+      return;
+    }
+    ++q;  // past the comma; p_ stays before it, where the general way expects it
+  }
+  while (next_element()) out.push_back(static_cast<std::uint8_t>(read_unsigned(*this, 255, "u8")));
+}
+
 void TextReader::begin_object(std::string_view expected) {
   if (peek_value_char() != '{') fail_invalid_type(expected);
   enter(true);

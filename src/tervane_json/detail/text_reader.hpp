@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ class TextReader final : public Reader {
   bool begin_object_or_array(std::string_view expected) override;
   void skip() override;
   Value read_value() override;
+  void read_bytes(std::vector<std::uint8_t>& out) override;
   std::optional<std::string> peek_tag(std::string_view key, std::string_view expected) override;
   bool reads_text() const override { return true; }
   [[noreturn]] void fail(std::string reason) override;

@@ -134,6 +134,25 @@ void TextWriter::begin_array() {
   levels_.push_back({false, true});
 }
 
+void TextWriter::bytes(std::span<const std::uint8_t> values) {
+  begin_array();
+  if (pretty_) {
+    for (std::uint8_t value : values) unsigned_integer(value);
+  } else {
+    // Compact arrays of bytes (a map tile holds 262,144) are written without fmt's general path.
+    out_.reserve(out_.size() + values.size() * 4 + 1);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i != 0) out_.push_back(',');
+      const unsigned value = values[i];
+      if (value >= 100) out_.push_back(static_cast<char>('0' + value / 100));
+      if (value >= 10) out_.push_back(static_cast<char>('0' + value / 10 % 10));
+      out_.push_back(static_cast<char>('0' + value % 10));
+    }
+    if (!values.empty()) levels_.back().empty = false;
+  }
+  end_array();
+}
+
 void TextWriter::begin_object() {
   before_value();
   out_.push_back('{');

@@ -26,6 +26,7 @@ class TextWriter final : public Writer {
   void begin_object() override;
   void key(std::string_view k) override;
   void end_object() override;
+  void bytes(std::span<const std::uint8_t> values) override;
   [[noreturn]] void fail(std::string reason) override;
 
  private:

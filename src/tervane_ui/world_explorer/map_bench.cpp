@@ -3,18 +3,28 @@
 // 1.5), and one pan step's refresh and dispatch with 513 loaded tiles as a share of a 16.7 ms
 // frame (counter `frame_percent`, target at most 5). On the GPU path, one pan step of the same
 // view rendered by the map scene on this thread's context (counter `frame_ms`, target at most
-// 16.7 on llvmpipe) against one bare textured quad filling the viewport (`quad_ms`; `vs_quad`,
-// target at most 3).
+// 16.7 on llvmpipe) against one bare textured quad filling the same viewport, drawn with plain GL
+// calls beside the scene (one program, one texture, one draw, the same read-back), not through it
+// (`quad_ms`; `vs_quad`, target at most 3). Above a target, the benchmark fails.
+#include <epoxy/gl.h>
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "tervane_gpu/context.hpp"
+#include "tervane_gpu/framebuffer.hpp"
+#include "tervane_gpu/program.hpp"
+#include "tervane_gpu/texture.hpp"
 #include "tervane_map_render/scene.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/world_explorer/canvas.hpp"
@@ -169,6 +179,61 @@ void RefreshAndDispatchOnePan(benchmark::State& state) {
 }
 BENCHMARK(RefreshAndDispatchOnePan)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
+// One textured quad over the whole target, and its read-back: the least a GPU frame of the map
+// can cost.
+class BareQuad {
+ public:
+  static std::optional<BareQuad> create(std::span<const std::uint8_t> tile) {
+    auto program = tervane_gpu::Program::create("bare quad", R"(
+out vec2 uv;
+void main() {
+  vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+  uv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+})",
+                                                R"(
+in vec2 uv;
+uniform sampler2D picture;
+out vec4 colour;
+void main() { colour = texture(picture, uv); })");
+    auto texture = tervane_gpu::Texture::create_rgba8(256, 256, tile);
+    auto target = tervane_gpu::Framebuffer::create(width, height);
+    if (!program || !texture || !target || !program->bind_texture_unit("picture", 0)) return std::nullopt;
+    return BareQuad(std::move(*program), std::move(*texture), std::move(*target));
+  }
+  BareQuad(BareQuad&& other) noexcept
+      : program_(std::move(other.program_)), texture_(std::move(other.texture_)), target_(std::move(other.target_)),
+        vertices_(std::exchange(other.vertices_, 0)) {}
+  BareQuad(const BareQuad&) = delete;
+  BareQuad& operator=(const BareQuad&) = delete;
+  BareQuad& operator=(BareQuad&&) = delete;
+  ~BareQuad() {
+    if (vertices_ != 0) glDeleteVertexArrays(1, &vertices_);
+  }
+
+  bool draw(std::vector<std::uint8_t>& pixels) const {
+    target_.bind();
+    glViewport(0, 0, width, height);
+    target_.clear({0, 0, 0, 0});
+    program_.use();
+    texture_.bind(0);
+    glBindVertexArray(vertices_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    return target_.read(tervane_gpu::PixelOrder::Bgra, pixels).has_value();
+  }
+
+ private:
+  BareQuad(tervane_gpu::Program program, tervane_gpu::Texture texture, tervane_gpu::Framebuffer target)
+      : program_(std::move(program)), texture_(std::move(texture)), target_(std::move(target)) {
+    glGenVertexArrays(1, &vertices_);
+  }
+  tervane_gpu::Program program_;
+  tervane_gpu::Texture texture_;
+  tervane_gpu::Framebuffer target_;
+  GLuint vertices_ = 0;
+};
+
 void GpuPanFrameVsBareQuad(benchmark::State& state) {
   auto scene = worker::gl_scene()();
   if (!scene) {
@@ -179,18 +244,17 @@ void GpuPanFrameVsBareQuad(benchmark::State& state) {
   worker::Request pan{.tiles = frame.tiles, .sprites = frame.sprites, .frame_no = 0, .made = {},
                       .centre_x = frame.centre_x, .centre_z = frame.centre_z, .scale = frame.scale,
                       .width = width, .height = height, .chunk_grid = false, .region_lines = false};
-  const double span = width * frame.scale;
-  worker::Request quad = pan;
-  quad.sprites.clear();
-  quad.tiles = {Tile{.key = "quad", .pixels = frame.tiles.front().pixels, .x = frame.centre_x - span / 2,
-                     .z = frame.centre_z - span / 2, .span = span}};
   // Uploads every picture once, as a view that has been showing the map has.
-  for (const auto* request : {&pan, &quad}) {
-    if (!(*scene)->render(*request)) {
-      state.SkipWithError("the map scene failed to render");
-      return;
-    }
+  if (!(*scene)->render(pan)) {
+    state.SkipWithError("the map scene failed to render");
+    return;
   }
+  // The scene's context is this thread's: the quad is drawn on it, beside the scene.
+  if (!tervane_gpu::Context::current()) return state.SkipWithError("no GL context for the bare quad");
+  auto quad = BareQuad::create(*frame.tiles.front().pixels);
+  if (!quad) return state.SkipWithError("the bare quad could not be set up");
+  std::vector<std::uint8_t> quad_pixels(std::size_t{width} * height * 4);
+  if (!quad->draw(quad_pixels)) return state.SkipWithError("the bare quad failed to draw");
   Clock::duration panned{};
   Clock::duration bare{};
   std::int64_t frames = 0;
@@ -202,14 +266,14 @@ void GpuPanFrameVsBareQuad(benchmark::State& state) {
     auto drawn = (*scene)->render(pan);
     panned += Clock::now() - start;
     start = Clock::now();
-    auto plain = (*scene)->render(quad);
+    const bool plain = quad->draw(quad_pixels);
     bare += Clock::now() - start;
     if (!drawn || !plain) {
-      state.SkipWithError("the map scene failed to render");
+      state.SkipWithError("a frame failed to render");
       return;
     }
     benchmark::DoNotOptimize(drawn->pixels.data());
-    benchmark::DoNotOptimize(plain->pixels.data());
+    benchmark::DoNotOptimize(quad_pixels.data());
     ++frames;
   }
   const double frame_ms = std::chrono::duration<double, std::milli>(panned).count() / static_cast<double>(frames);
@@ -217,6 +281,8 @@ void GpuPanFrameVsBareQuad(benchmark::State& state) {
   state.counters["frame_ms"] = frame_ms;
   state.counters["quad_ms"] = quad_ms;
   state.counters["vs_quad"] = frame_ms / quad_ms;
+  if (frame_ms > 16.7) state.SkipWithError("above its target: a pan frame takes longer than 16.7 ms");
+  if (frame_ms / quad_ms > 3) state.SkipWithError("above its target: a pan frame costs over 3 bare quads");
 }
 BENCHMARK(GpuPanFrameVsBareQuad)->Unit(benchmark::kMillisecond)->Iterations(100);
 

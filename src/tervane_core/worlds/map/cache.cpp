@@ -168,16 +168,23 @@ CacheResult<std::optional<std::string>> read_entry(const fs::path& path, std::ui
       return std::nullopt;
     return std::unexpected(system_error("open", path, fd.error()));
   }
-  std::string bytes;
-  char buffer[65536];
+  // Read straight into a string of the size looked at (plus a byte, to see growth at once), so a
+  // hit copies its bytes once.
+  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const auto n = ::read(fd->get(), buffer, sizeof buffer);
+    if (filled == bytes.size()) {
+      if (bytes.size() > limit) return std::nullopt;
+      bytes.resize(std::min<std::uint64_t>(bytes.size() * 2, limit + 1));
+    }
+    const auto n = ::read(fd->get(), bytes.data() + filled, bytes.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::unexpected(system_error("read", path, tervane_io::last_error()));
     if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) return std::nullopt;
+    filled += static_cast<std::size_t>(n);
+    if (filled > limit) return std::nullopt;
   }
+  bytes.resize(filled);
   (void)fd->close();
   touch(path);
   return bytes;

@@ -1,6 +1,7 @@
 // The log viewer's two costly moments, each beside its yardstick:
 // - a search keystroke over a 64 MiB log (filtering, then a repaint of the rows in view)
-//   against `grep -c -i -F` of the same query over the same file; `ratio` is ours over grep's;
+//   against `grep -c -i -F` of the same query over the whole file, its count read back;
+//   `ratio` is ours over grep's (at most 4);
 // - scrolling a 500,000-line log to its end and repainting, against a bare QListView of the
 //   same lines; `ratio` is ours over the bare list's, `of_frame` ours over a 60 Hz frame.
 #include <QApplication>
@@ -66,9 +67,15 @@ void search_keystroke_64mib(benchmark::State& state) {
   for (const char* query : queries) {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-      const std::string command = "grep -c -i -F '" + std::string(query) + "' '" + file.string() + "' >/dev/null";
+      // The count is read back through a pipe: with its output on /dev/null, GNU grep stops at
+      // the first match instead of reading the whole file.
+      const std::string command = "grep -c -i -F '" + std::string(query) + "' '" + file.string() + "'";
       const auto start = Clock::now();
-      if (std::system(command.c_str()) < 0) state.SkipWithError("grep did not run");
+      FILE* pipe = popen(command.c_str(), "r");
+      if (pipe == nullptr) return state.SkipWithError("grep did not run");
+      char count[32] = {};
+      const bool answered = std::fgets(count, sizeof count, pipe) != nullptr;
+      if (pclose(pipe) != 0 || !answered) return state.SkipWithError("grep did not count");
       best = std::min(best, seconds_of(Clock::now() - start));
     }
     grep_total += best;
@@ -94,6 +101,7 @@ void search_keystroke_64mib(benchmark::State& state) {
   state.counters["ratio"] = ours / grep;
   std::printf("search keystroke over 64 MiB: %.1f ms, grep -c -i -F %.1f ms, ratio %.2f (at most 4)\n", ours * 1e3,
               grep * 1e3, ours / grep);
+  if (ours / grep > 4) state.SkipWithError("above its target: a keystroke costs more than 4 whole-file greps");
 }
 BENCHMARK(search_keystroke_64mib)->Unit(benchmark::kMillisecond)->Iterations(8);
 

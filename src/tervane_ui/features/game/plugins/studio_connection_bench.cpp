@@ -1,9 +1,11 @@
-// Reads through the studio's back end against the same reads made on the service directly: the
-// channels and the job per command should cost little beside reading 1 MiB (target: the back
-// end's 1,000 reads at most 1.3 times the direct ones). A cached thumbnail is one file read.
+// Reads through the studio's back end against the same reads made on the service directly, in
+// turn in every iteration: the channels and the job per command should cost little beside reading
+// 1 MiB (counter `vs_direct`: the back end's 1,000 reads over the direct ones, at most 1.3; above
+// it the benchmark fails). A cached thumbnail is one file read.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,30 +87,43 @@ Bench& bench() {
   return made;
 }
 
-void studio_reads_via_back_end(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void studio_reads_via_back_end_vs_host(benchmark::State& state) {
   auto& b = bench();
   auto connection = plugins::studio_connection::connect(b.worker, b.id, std::string(kPlugin), "schematics");
+  double through = 0;
+  double direct = 0;
   for (auto _ : state) {
+    auto start = Clock::now();
     for (int i = 0; i < kReads; ++i) {
       (void)connection.commands.try_send(cmd::Read{"schematics/big.litematic"});
       auto event = connection.events->recv_for(std::chrono::seconds(30));
-      if (!event || !std::get<evt::Read>(*event).result) state.SkipWithError("a read failed");
+      if (!event || !std::get<evt::Read>(*event).result) return state.SkipWithError("a read failed");
     }
-  }
-}
-BENCHMARK(studio_reads_via_back_end)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void studio_reads_via_host(benchmark::State& state) {
-  auto& b = bench();
-  for (auto _ : state) {
+    through += ms_since(start);
+    start = Clock::now();
     for (int i = 0; i < kReads; ++i) {
       auto read = tervane_core::launcher_service::schematic_read(*b.service, b.id, kPlugin, "schematics/big.litematic");
-      if (!read) state.SkipWithError("a read failed");
+      if (!read) return state.SkipWithError("a read failed");
       benchmark::DoNotOptimize(read);
     }
+    direct += ms_since(start);
   }
+  const double rounds = static_cast<double>(state.iterations());
+  state.counters["back_end_ms"] = through / rounds;
+  state.counters["direct_ms"] = direct / rounds;
+  state.counters["vs_direct"] = through / direct;
+  std::printf("studio back end, 1000 reads of 1 MiB: %.1f ms through the back end, %.1f ms direct, ratio %.3f "
+              "(at most 1.3)\n",
+              through / rounds, direct / rounds, through / direct);
+  if (through / direct > 1.3) state.SkipWithError("above its target: the back end's reads cost over 1.3 direct ones");
 }
-BENCHMARK(studio_reads_via_host)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(studio_reads_via_back_end_vs_host)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A stored picture is answered from its file: no plug-in read, no model, no drawing.
 void studio_cached_thumbnail(benchmark::State& state) {
