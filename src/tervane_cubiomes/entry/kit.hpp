@@ -3,14 +3,11 @@
 // number. The kit's newest generator is 1.21.4; the later versions the front knows are generated
 // as that one (the map says so), while our own additions keep branching on the real number.
 
-#include <math.h>    // NOLINT(modernize-deprecated-headers): before the kit's, which includes it
-#include <stdlib.h>  // NOLINT(modernize-deprecated-headers)
-
-#include <cmath>
 #include <cstdint>
 
-// The kit's rng.h defines a global `lerp`, which C++'s <math.h> also declares (std::lerp):
-// renamed while its headers are read.
+#include "tervane_cubiomes/entry/kit_rng.hpp"
+
+// As in kit_rng.hpp: the kit's `lerp` renamed while its headers are read.
 #define lerp tervane_cubiomes_kit_lerp
 #include <cubiomes/finders.h>
 #include <cubiomes/generator.h>
