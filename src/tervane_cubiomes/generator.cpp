@@ -64,7 +64,7 @@ std::span<const std::uint8_t, 768> biome_colors() {
 }
 
 Version generated_as(Version version) {
-  static const Version newest = *Version::from_name("1.21.4");
+  static const Version newest = Version::from_name("1.21.4").value();
   return version.number() > newest.number() ? newest : version;
 }
 

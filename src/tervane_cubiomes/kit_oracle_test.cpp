@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -124,6 +125,7 @@ void check_world(const char* name, std::uint64_t seed, std::atomic<int>& structu
         }
         for (int index = 0; index < 24; ++index) {
           const finders::Structure structure{static_cast<finders::StructureKind>(index)};
+          if (index == 23) continue;  // the nether fossil is ours: the kit has none
           const int id = index == 10 && dimension == generator::kNether ? Ruined_Portal_N : kKitIds[index];
           StructureConfig config{};
           const bool kit_has = getStructureConfig(id, mc, &config) != 0 && config.dim == dimension;
@@ -172,11 +174,36 @@ TEST(KitOracle, BiomesStructuresVariantsStrongholdsAndSpawnAreTheKitsOwn) {
                   variants_seen);
   };
   std::vector<std::thread> threads;
+  threads.reserve(4);
   for (int i = 0; i < 4; ++i) threads.emplace_back(work);
   for (auto& thread : threads) thread.join();
   // The table reaches real answers, not only empty lists.
   EXPECT_GT(structures_seen, 1000);
   EXPECT_GT(variants_seen, 20);
+}
+
+// Our own kind: a fossil per attempt at most, in a soul sand valley where it rests.
+TEST(NetherFossils, RestInSoulSandValleysOnePerAttempt) {
+  const finders::Structure fossil{finders::StructureKind::NetherFossil};
+  EXPECT_FALSE(fossil.available(*Version::from_name("1.15.2"), generator::kNether));
+  EXPECT_FALSE(fossil.available(*Version::from_name("1.21.4"), generator::kOverworld));
+  for (const char* name : {"1.16.1", "1.21.4"}) {
+    const Version version = *Version::from_name(name);
+    ASSERT_TRUE(fossil.available(version, generator::kNether));
+    const auto found = finders::structures(version, 12345, generator::kNether, fossil, {-1000, -1000, 1000, 1000}, {});
+    ASSERT_TRUE(found) << name;
+    EXPECT_GT(found->size(), 10U) << name;
+    KitGenerator kit(version.number(), DIM_NETHER, 12345);
+    std::set<std::pair<int, int>> regions;
+    for (const Position at : *found) {
+      EXPECT_TRUE(regions.insert({at.x >> 5, at.z >> 5}).second) << name << " two in one region";
+      // The valley is checked where the fossil rests; a column near it is in the valley too.
+      bool valley = false;
+      for (int y = 8; y <= 31 && !valley; ++y)
+        valley = getBiomeAt(kit.g.get(), 4, at.x >> 2, y, at.z >> 2) == soul_sand_valley;
+      EXPECT_TRUE(valley) << name << " at " << at.x << ", " << at.z;
+    }
+  }
 }
 
 TEST(KitOracle, VersionsAfterTheKitsNewestAreGeneratedAsIt) {

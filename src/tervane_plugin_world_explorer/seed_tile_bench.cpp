@@ -19,7 +19,7 @@ constexpr std::int64_t kSeed = 12345;
 constexpr std::int32_t kTileX = 3;
 constexpr std::int32_t kTileZ = -2;
 
-void SeedTileThroughThePlugin(benchmark::State& state) {
+void seed_tile_through_the_plugin(benchmark::State& state) {
   const tervane_plugin_world_explorer::world_explorer::WorldExplorer plugin;
   tervane_plugin_world_explorer::testing::QuietHost host;
   TileRequest request;
@@ -39,9 +39,9 @@ void SeedTileThroughThePlugin(benchmark::State& state) {
     benchmark::DoNotOptimize(tile);
   }
 }
-BENCHMARK(SeedTileThroughThePlugin)->Unit(benchmark::kMillisecond);
+BENCHMARK(seed_tile_through_the_plugin)->Unit(benchmark::kMillisecond);
 
-void KitGenBiomesSameCells(benchmark::State& state) {
+void kit_gen_biomes_same_cells(benchmark::State& state) {
   const auto generator = std::make_unique<Generator>();
   setupGenerator(generator.get(), MC_1_21_WD, 0);
   applySeed(generator.get(), DIM_OVERWORLD, static_cast<std::uint64_t>(kSeed));
@@ -53,6 +53,6 @@ void KitGenBiomesSameCells(benchmark::State& state) {
   }
   std::free(cache);  // NOLINT(cppcoreguidelines-no-malloc): the kit's allocation
 }
-BENCHMARK(KitGenBiomesSameCells)->Unit(benchmark::kMillisecond);
+BENCHMARK(kit_gen_biomes_same_cells)->Unit(benchmark::kMillisecond);
 
 }  // namespace seed_tile_bench

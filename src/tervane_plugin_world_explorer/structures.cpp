@@ -229,6 +229,7 @@ std::vector<OverlayInfo> catalog_for(const SeedGenerator& generator, const World
   const auto dimension = answers::dimension_number(context.dimension);
   if (!version || !dimension || !context.seed) return {};
   std::vector<OverlayInfo> out;
+  out.reserve(rows.size());
   for (const auto& layer : rows) {
     if (!exists(generator, layer, *version, *dimension)) continue;
     auto row = info(layer);

@@ -316,7 +316,8 @@ TEST(ExplorerWithTheRealGenerator, OffersTheLayersOfEachDimensionAndTheyAnswer) 
                                                                           "world.spawn",
                                                                           "world.slime"}));
   EXPECT_EQ(ids_in(Dimension::Kind::Nether),
-            (std::vector<std::string>{"structure.ruined-portal", "structure.fortress", "structure.bastion"}));
+            (std::vector<std::string>{"structure.ruined-portal", "structure.fortress", "structure.bastion",
+                                      "structure.nether-fossil"}));
   EXPECT_EQ(ids_in(Dimension::Kind::End), (std::vector<std::string>{"structure.end-city", "structure.end-gateway"}));
 
   QuietHost host;

@@ -14,6 +14,9 @@ struct FreeCache {
   void operator()(int* cache) const { std::free(cache); }  // NOLINT(cppcoreguidelines-no-malloc): the kit's allocation
 };
 
+// Rows a biome strip holds at most.
+constexpr std::int32_t kStrip = 16;
+
 bool known(int version) { return version >= MC_1_0_0 && version <= 40; }
 
 }  // namespace
@@ -32,7 +35,6 @@ extern "C" int tervane_cubiomes_generate(int version, std::uint64_t seed, int di
   prepare_generator(generator, version, dimension, seed);
   // Strips of at most 16 rows through one cache: memory stays at one strip whatever the height.
   // Both vertical positions sample block height 64 (above scale 1 the kit counts cells of 4).
-  constexpr std::int32_t kStrip = 16;
   const std::int32_t strip = std::min(height, kStrip);
   const int y = scale == 1 ? 64 : 16;
   Range range{scale, x, z, width, strip, y, 1};

@@ -1,6 +1,7 @@
 // Structure availability, search and variants, on the kit's structure configurations, attempt
-// positions and biome viability. Only the nether fossil adds a check of ours: the height its
-// start stands at must be solid ground under air in the nether's terrain.
+// positions and biome viability. The kit at its revision has no nether fossil: that one is ours
+// on the kit's placement and biomes, at the block its chunk's random picks, kept where the
+// nether's terrain gives it ground to rest on (from 1.18.2) in a soul sand valley.
 #include <memory>
 #include <optional>
 
@@ -28,9 +29,16 @@ std::optional<int> structure_id(int index, int dimension) {
 
 bool known(int version) { return version >= MC_1_0_0 && version <= 40; }
 
+// Random spread over regions of 2 chunks, one attempt each, from 1.16.1.
+constexpr StructureConfig kNetherFossilConfig = {14357921, 2, 1, kNetherFossil, DIM_NETHER, 0};
+
 std::optional<StructureConfig> config_in(int version, int dimension, int index) {
   const auto id = structure_id(index, dimension);
   if (!id || !known(version)) return std::nullopt;
+  if (*id == kNetherFossil) {
+    if (version < MC_1_16_1 || dimension != DIM_NETHER) return std::nullopt;
+    return kNetherFossilConfig;
+  }
   StructureConfig config{};
   if (getStructureConfig(*id, kit_version(version), &config) == 0 || config.dim != dimension) return std::nullopt;
   return config;
@@ -41,8 +49,9 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-// The start height of a nether fossil in its chunk, from the carver-style random of the world seed.
-std::int32_t fossil_start_y(std::uint64_t seed, std::int32_t x, std::int32_t z) {
+// Where in its chunk a nether fossil starts, from the carver-style random of the world seed:
+// block x and z in the chunk, then the start height.
+Pos3 fossil_start(std::uint64_t seed, std::int32_t x, std::int32_t z) {
   std::uint64_t random = 0;
   setSeed(&random, seed);
   const std::uint64_t a = nextLong(&random);
@@ -50,8 +59,22 @@ std::int32_t fossil_start_y(std::uint64_t seed, std::int32_t x, std::int32_t z) 
   const auto chunk_x = static_cast<std::uint64_t>(static_cast<std::int64_t>(x >> 4));
   const auto chunk_z = static_cast<std::uint64_t>(static_cast<std::int64_t>(z >> 4));
   setSeed(&random, (chunk_x * a) ^ (chunk_z * b) ^ seed);
-  skipNextN(&random, 2);
-  return 32 + nextInt(&random, 94);
+  const int dx = nextInt(&random, 16);
+  const int dz = nextInt(&random, 16);
+  return {(x & ~15) + dx, 32 + nextInt(&random, 94), (z & ~15) + dz};
+}
+
+// The fossil of the attempt at a chunk's origin, or none: it needs a soul sand valley where it
+// comes to rest, and from 1.18.2 ground under air there.
+std::optional<Pos> nether_fossil(const Generator& generator, const terrain::NetherTerrain* nether, std::uint64_t seed,
+                                 Pos attempt) {
+  Pos3 at = fossil_start(seed, attempt.x, attempt.z);
+  if (nether != nullptr) {
+    at.y = terrain::nether_fossil_y(*nether, at.x, at.z, at.y);
+    if (at.y == 0) return std::nullopt;
+  }
+  if (getBiomeAt(&generator, 4, at.x >> 2, at.y >> 2, at.z >> 2) != soul_sand_valley) return std::nullopt;
+  return Pos{at.x, at.z};
 }
 
 }  // namespace
@@ -76,7 +99,7 @@ extern "C" int tervane_cubiomes_structures(int version, std::uint64_t seed, int 
   if (count != nullptr) *count = 0;
   const auto config = config_in(version, dimension, index);
   if (!config || count == nullptr || (positions == nullptr && capacity > 0)) return TERVANE_CUBIOMES_INVALID;
-  const int id = *structure_id(index, dimension);
+  const int id = structure_id(index, dimension).value_or(0);
   const int mc = kit_version(version);
   const std::int64_t region = std::int64_t{config->regionSize} * 16;
   const std::int64_t first_x = floor_div(min_x, region);
@@ -104,10 +127,17 @@ extern "C" int tervane_cubiomes_structures(int version, std::uint64_t seed, int 
     if (asks_to_stop(cancel, context)) return TERVANE_CUBIOMES_CANCELLED;
     for (std::int64_t rx = first_x; rx <= last_x; ++rx) {
       Pos at{};
-      if (getStructurePos(id, mc, seed, static_cast<int>(rx), static_cast<int>(rz), &at) == 0) continue;
-      if (at.x < min_x || at.x >= max_x || at.z < min_z || at.z >= max_z) continue;
-      if (isViableStructurePos(id, generator.get(), at.x, at.z, 0) == 0) continue;
-      if (nether && terrain::nether_fossil_y(*nether, at.x, at.z, fossil_start_y(seed, at.x, at.z)) == 0) continue;
+      if (id == kNetherFossil) {
+        const auto fossil = nether_fossil(*generator, nether.get(), seed,
+                                          getFeaturePos(*config, seed, static_cast<int>(rx), static_cast<int>(rz)));
+        if (!fossil) continue;
+        at = *fossil;
+        if (at.x < min_x || at.x >= max_x || at.z < min_z || at.z >= max_z) continue;
+      } else {
+        if (getStructurePos(id, mc, seed, static_cast<int>(rx), static_cast<int>(rz), &at) == 0) continue;
+        if (at.x < min_x || at.x >= max_x || at.z < min_z || at.z >= max_z) continue;
+        if (isViableStructurePos(id, generator.get(), at.x, at.z, 0) == 0) continue;
+      }
       if (*count == capacity) return TERVANE_CUBIOMES_FULL;
       positions[2 * *count] = at.x;
       positions[2 * *count + 1] = at.z;

@@ -30,7 +30,7 @@ constexpr std::array<int, 16> kKitIds = {
 
 const tervane_cubiomes::generator::Version kVersion = *tervane_cubiomes::generator::Version::from_name("1.21.4");
 
-void SixteenKindsThroughTheFront(benchmark::State& state) {
+void sixteen_kinds_through_the_front(benchmark::State& state) {
   std::size_t found = 0;
   for (auto _ : state) {
     found = 0;
@@ -44,9 +44,9 @@ void SixteenKindsThroughTheFront(benchmark::State& state) {
   }
   state.counters["found"] = static_cast<double>(found);
 }
-BENCHMARK(SixteenKindsThroughTheFront)->Unit(benchmark::kMillisecond);
+BENCHMARK(sixteen_kinds_through_the_front)->Unit(benchmark::kMillisecond);
 
-void SixteenKindsThroughTheKitsLoop(benchmark::State& state) {
+void sixteen_kinds_through_the_kits_loop(benchmark::State& state) {
   const auto overworld = std::make_unique<Generator>();
   setupGenerator(overworld.get(), MC_1_21_WD, 0);
   applySeed(overworld.get(), DIM_OVERWORLD, kSeed);
@@ -75,6 +75,6 @@ void SixteenKindsThroughTheKitsLoop(benchmark::State& state) {
   }
   state.counters["found"] = static_cast<double>(positions.size());
 }
-BENCHMARK(SixteenKindsThroughTheKitsLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(sixteen_kinds_through_the_kits_loop)->Unit(benchmark::kMillisecond);
 
 }  // namespace structures_bench
