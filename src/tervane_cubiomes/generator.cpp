@@ -64,14 +64,14 @@ std::span<const std::uint8_t, 768> biome_colors() {
 }
 
 Version generated_as(Version version) {
-  static const Version newest = Version::from_name("1.21.4").value();
-  return version.number() > newest.number() ? newest : version;
+  static const std::optional<Version> newest = Version::from_name("1.21.4");
+  return newest && version.number() > newest->number() ? *newest : version;
 }
 
 bool from_1_18_2(Version version) {
   // Looked up by name, so the threshold moves with the table if versions are ever renumbered.
-  static const std::int32_t threshold = Version::from_name("1.18.2")->number();
-  return version.number() >= threshold;
+  static const std::optional<Version> threshold = Version::from_name("1.18.2");
+  return threshold && version.number() >= threshold->number();
 }
 
 Result<std::vector<std::int32_t>> biomes_until(Version version, std::uint64_t seed, std::int32_t dimension,

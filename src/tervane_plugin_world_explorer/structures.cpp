@@ -220,6 +220,7 @@ seed_generator::Result<std::vector<Position>> StrongholdCache::get(const SeedGen
 
 std::vector<OverlayInfo> catalog() {
   std::vector<OverlayInfo> out;
+  out.reserve(rows.size());
   for (const auto& layer : rows) out.push_back(info(layer));
   return out;
 }
