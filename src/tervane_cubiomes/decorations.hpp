@@ -1,7 +1,7 @@
 #pragma once
 // Where small placed features of a chunk would be tried: fossils, lava lakes and the other
-// decoration kinds, from 1.19.4 on. This build does not generate biomes, so every hit is
-// unchecked: the kind's biome condition was not evaluated, and the feature may not stand there.
+// decoration kinds, from 1.19.4 on. Each candidate's biome is checked against the kind's biome
+// set; conditions of the terrain the generator does not build mark a hit unchecked.
 
 #include <cstdint>
 #include <vector>

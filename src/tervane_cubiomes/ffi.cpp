@@ -30,8 +30,6 @@ generator::GeneratorError error_of(int result, bool full_is_invalid) {
       return generator::GeneratorError::Cancelled;
     case TERVANE_CUBIOMES_FULL:
       return full_is_invalid ? generator::GeneratorError::Invalid : generator::GeneratorError::Failed;
-    case TERVANE_CUBIOMES_CANNOT_ANSWER:
-      return generator::GeneratorError::Unsupported;
     default:
       return generator::GeneratorError::Failed;
   }

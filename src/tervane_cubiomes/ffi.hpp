@@ -50,7 +50,7 @@ void slime(std::uint64_t seed, std::int32_t chunk_x, std::int32_t chunk_z, std::
 std::array<std::uint8_t, 768> colors();
 
 // Up to `count` stronghold positions. A world has 128, so no more are asked for; a count of 0
-// answers an empty list without polling. This build cannot place them: Unsupported.
+// answers an empty list without polling.
 generator::Result<std::vector<generator::Position>> strongholds(generator::Version version, std::uint64_t seed,
                                                                 std::uint32_t count, const generator::Cancel& cancel);
 

@@ -1,8 +1,7 @@
 #pragma once
-// Structures, slime chunks and the world spawn. Every structure's presence at an attempt
-// position, and the spawn, depend on the game's biomes, which this build does not generate:
-// those answer Unsupported, and no attempt position is ever given out as a structure. Slime
-// chunks need no biomes and are exact.
+// Structures, slime chunks and the world spawn. Structures are the kit's attempt positions that
+// its biome check lets stand (terrain is not built: `estimated` tells the kinds it decides);
+// the spawn is the kit's search. Slime chunks need no biomes and are exact.
 
 #include <cstdint>
 #include <optional>
@@ -42,12 +41,15 @@ enum class StructureKind : std::uint8_t {
 
 struct Bastion {
   std::uint8_t type = 0;  // housing, hoglin stable, treasure, bridge
+  friend bool operator==(const Bastion&, const Bastion&) = default;
 };
 struct Igloo {
   bool basement = false;
+  friend bool operator==(const Igloo&, const Igloo&) = default;
 };
 struct EndCity {
   bool ship = false;
+  friend bool operator==(const EndCity&, const EndCity&) = default;
 };
 using Variant = std::variant<Bastion, Igloo, EndCity>;
 
@@ -58,8 +60,7 @@ struct Structure {
   // Whether positions of the kind would be estimates, for the game places it by terrain the
   // generator does not build.
   bool estimated(generator::Version version) const;
-  std::optional<Variant> variant(generator::Version version, std::uint64_t seed, std::int32_t x,
-                                 std::int32_t z) const;
+  std::optional<Variant> variant(generator::Version version, std::uint64_t seed, std::int32_t x, std::int32_t z) const;
 };
 
 generator::Result<std::vector<generator::Position>> structures(generator::Version version, std::uint64_t seed,

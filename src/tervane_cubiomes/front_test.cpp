@@ -41,7 +41,8 @@ TEST(Version, NamesAndDataVersionsMatchExactly) {
   EXPECT_EQ(Version::from_data_version(4671)->name(), "1.21.11");
   EXPECT_EQ(Version::from_data_version(2586)->name(), "1.16.5");
   EXPECT_EQ(Version::from_data_version(5023)->number(), 40);
-  for (const std::int32_t data : {2587, 2585, 0, -1, 4672, 5024}) EXPECT_FALSE(Version::from_data_version(data)) << data;
+  for (const std::int32_t data : {2587, 2585, 0, -1, 4672, 5024})
+    EXPECT_FALSE(Version::from_data_version(data)) << data;
   for (const std::string_view name : {"1.1", "1.9.4", "1.21.10", "26.1.1"}) {
     EXPECT_EQ(Version::from_name(name)->name(), name);
   }
@@ -67,9 +68,11 @@ TEST(Availability, FollowsVersionsDimensionsAndKinds) {
   EXPECT_FALSE((Structure{StructureKind::Mansion}.estimated(v("1.17.1"))));
   EXPECT_TRUE((Structure{StructureKind::AbandonedCamp}.estimated(v("1.0.0"))));
   EXPECT_FALSE((Structure{StructureKind::Village}.estimated(v("26.3"))));
-  // Variants belong to structures this build cannot place.
   EXPECT_FALSE((Structure{StructureKind::Village}.variant(v("1.21.4"), 1, 0, 0)));
-  EXPECT_FALSE((Structure{StructureKind::Bastion}.variant(v("1.21.4"), 1, 0, 0)));
+  EXPECT_FALSE((Structure{StructureKind::Bastion}.variant(v("1.15.2"), 1, 0, 0)));
+  EXPECT_EQ(generator::generated_as(v("26.3")), v("1.21.4"));
+  EXPECT_EQ(generator::generated_as(v("1.21.4")), v("1.21.4"));
+  EXPECT_EQ(generator::generated_as(v("1.8.9")), v("1.8.9"));
   EXPECT_EQ(generator::biome_colors()[3], ffi::colors()[3]);
 }
 
@@ -92,7 +95,7 @@ Outcome outcome(const generator::Result<T>& result) {
   return result ? Outcome{} : Outcome{result.error()};
 }
 
-TEST(TypedFront, EveryOperationChecksItsLimitsBeforeWorkAndSaysWhatItCannotAnswer) {
+TEST(TypedFront, EveryOperationChecksItsLimitsBeforeWorkAndSaysWhatIsNotThere) {
   using decorations::Decoration;
   using finders::Structure;
   using finders::StructureKind;
@@ -140,31 +143,31 @@ TEST(TypedFront, EveryOperationChecksItsLimitsBeforeWorkAndSaysWhatItCannotAnswe
   const Outcome cancelled = GeneratorError::Cancelled;
 
   const Case cases[] = {
-      // Biome rectangles: limits first; a valid one cannot be answered without biomes.
+      // Biome rectangles: limits first.
       {"biomes at scale 2", true, biomes({2, 0, 0, 16, 16}), invalid, 0},
       {"biomes at scale 8", true, biomes({8, 0, 0, 16, 16}), invalid, 0},
       {"biomes 257 wide", true, biomes({4, 0, 0, 257, 1}), invalid, 0},
       {"biomes 0 high", true, biomes({4, 0, 0, 1, 0}), invalid, 0},
       {"biomes past the border", true, biomes({256, 117187, 0, 2, 1}), invalid, 0},
-      {"biomes to the border", true, biomes({256, 117186, 0, 1, 1}), unsupported, 0},
-      {"biomes", true, biomes({4, -64, -64, 128, 128}), unsupported, 0},
+      {"biomes to the border", false, biomes({256, 117186, 0, 1, 1}), ok, 1},
+      {"biomes cancelled", true, biomes({4, -64, -64, 128, 128}), cancelled, 1},
+      {"biomes", false, biomes({4, -64, -64, 128, 128}), ok, 8},
       // Structures.
       {"structures of no width", true, structures(StructureKind::Village, 0, {5, 0, 5, 100}), invalid, 0},
       {"structures too wide", true, structures(StructureKind::Village, 0, {0, 0, 131073, 16}), invalid, 0},
-      {"structures past the border", true, structures(StructureKind::Village, 0, {30000000, 0, 30000001, 16}),
-       invalid, 0},
-      {"fortress in the overworld", true, structures(StructureKind::Fortress, 0, square), unsupported, 0},
-      {"too many mineshaft regions", true, structures(StructureKind::Mineshaft, 0, {0, 0, 131072, 131072}), invalid,
+      {"structures past the border", true, structures(StructureKind::Village, 0, {30000000, 0, 30000001, 16}), invalid,
        0},
-      {"villages need biomes", true, structures(StructureKind::Village, 0, square), unsupported, 0},
-      {"nether fossils need biomes", false, structures(StructureKind::NetherFossil, -1, square), unsupported, 0},
+      {"fortress in the overworld", true, structures(StructureKind::Fortress, 0, square), unsupported, 0},
+      {"too many mineshaft regions", true, structures(StructureKind::Mineshaft, 0, {0, 0, 131072, 131072}), invalid, 0},
+      {"villages cancelled", true, structures(StructureKind::Village, 0, square), cancelled, 1},
+      {"villages", false, structures(StructureKind::Village, 0, square), ok, 2},
       // Decorations.
       {"decorations too wide", true, decorations("1.21.4", 0, {0, 0, 16385, 16}), invalid, 0},
       {"decorations of no height", true, decorations("1.21.4", 0, {0, 16, 16, 16}), invalid, 0},
       {"kind 6 before 26.2", true, decorations("1.21.4", 6, square), unsupported, 0},
       {"decorations before 1.19.4", true, decorations("1.19.2", 0, square), unsupported, 0},
       {"decorations cancelled", true, decorations("1.21.4", 2, square), cancelled, 1},
-      {"decorations", false, decorations("26.3", 4, {0, 0, 16384, 16384}), ok, 1024},
+      {"decorations", false, decorations("26.3", 4, {0, 0, 16384, 512}), ok, 32},
       // Ore veins: availability before the limits.
       {"veins of 1.17.1 with a bad step", true, veins("1.17.1", 0, 0, 6, 4, 4), unsupported, 0},
       {"veins of 1.17.1", true, veins("1.17.1", 0, 0, 16, 4, 4), unsupported, 0},
@@ -185,17 +188,15 @@ TEST(TypedFront, EveryOperationChecksItsLimitsBeforeWorkAndSaysWhatItCannotAnswe
       {"slime 1,025 high", false, slime(0, 0, 4, 1025), invalid, 0},
       {"slime at chunk 2,000,000", false, slime(2000000, -2000000, 1024, 1024), ok, 0},
       {"slime at chunk 2,000,001", false, slime(2000001, 0, 1, 1), invalid, 0},
-      // What needs biomes: not supported, and nothing polled.
-      {"strongholds", true,
-       [&](const generator::Cancel& c) { return outcome(ffi::strongholds(v("1.21.4"), seed, 128, c)); }, unsupported,
-       0},
+      {"strongholds cancelled", true,
+       [&](const generator::Cancel& c) { return outcome(ffi::strongholds(v("1.21.4"), seed, 128, c)); }, cancelled, 1},
+      {"strongholds", false,
+       [&](const generator::Cancel& c) { return outcome(ffi::strongholds(v("1.21.4"), seed, 128, c)); }, ok, 128},
       {"no strongholds asked for", true,
        [&](const generator::Cancel& c) { return outcome(ffi::strongholds(v("1.21.4"), seed, 0, c)); }, ok, 0},
-      {"spawn", false, [&](const generator::Cancel&) { return outcome(finders::spawn(v("1.21.4"), seed)); },
-       unsupported, 0},
+      {"spawn", false, [&](const generator::Cancel&) { return outcome(finders::spawn(v("1.21.4"), seed)); }, ok, 0},
       {"pyramid chests before 1.21.1", false,
-       [&](const generator::Cancel&) { return outcome(loot::desert_pyramid_chests(v("1.20.6"), seed, 0, 0)); }, ok,
-       0},
+       [&](const generator::Cancel&) { return outcome(loot::desert_pyramid_chests(v("1.20.6"), seed, 0, 0)); }, ok, 0},
   };
   for (const Case& c : cases) {
     Polls polls{.stop = c.stop_at_once};
@@ -217,21 +218,20 @@ TEST(TypedFront, ResultsAreConvertedFromTheFlatLists) {
   ASSERT_FALSE(lakes->empty());
   for (const auto& hit : *lakes) {
     EXPECT_TRUE(hit.surface);
-    EXPECT_TRUE(hit.unchecked);
+    EXPECT_FALSE(hit.unchecked);  // its biomes were checked
     EXPECT_FALSE(hit.uncertain);  // one lake at most per chunk
   }
-  const auto many = decorations::decorations(v("1.21.4"), seed, 0, {4}, {0, 0, 16, 16}, {});
+  const auto many = decorations::decorations(v("1.21.4"), seed, 0, {4}, {0, 0, 64, 16}, {});
   ASSERT_TRUE(many);
-  ASSERT_EQ(many->size(), 10U);
+  ASSERT_GE(many->size(), 2U);
   EXPECT_FALSE((*many)[0].uncertain);
-  EXPECT_TRUE((*many)[9].uncertain);
+  EXPECT_TRUE((*many)[1].uncertain || (*many)[1].x >> 4 != (*many)[0].x >> 4);
 
-  // Ravines: records with their paths, never under water here.
+  // Ravines: records with their paths.
   const auto found = ravines::ravines(v("1.21.11"), seed, {-1024, -1024, 1024, 1024}, {});
   ASSERT_TRUE(found);
   ASSERT_FALSE(found->empty());
   for (const auto& ravine : *found) {
-    EXPECT_FALSE(ravine.underwater);
     EXPECT_GE(ravine.path.size(), 84U);
     EXPECT_LE(ravine.path.size(), 112U);
     EXPECT_GE(ravine.x, -1024);

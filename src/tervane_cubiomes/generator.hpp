@@ -42,8 +42,12 @@ class Version {
 // True from 1.18.2 on, where ore veins and ravines are predicted.
 bool from_1_18_2(Version version);
 
+// The version whose biome and structure generation predicts this one: itself, or 1.21.4 (the
+// kit's newest) for the versions after it, whose own changes are not shown.
+Version generated_as(Version version);
+
 enum class GeneratorError : std::uint8_t {
-  Unsupported = 0,  // the version, dimension or kind has no such feature, or this build cannot predict it
+  Unsupported = 0,  // the version, dimension or kind has no such feature
   Invalid = 1,      // an argument outside its limits, or more results than the request allows
   Failed = 2,       // the entry layer reported another failure
   Cancelled = 3,    // the cancel callback asked to stop
@@ -86,8 +90,8 @@ struct BiomeArea {
 // Red, green and blue of biome ids 0 to 255, three bytes per id.
 std::span<const std::uint8_t, 768> biome_colors();
 
-// width × height biome ids, row by row. This build has no biome generation: a valid request
-// is Unsupported.
+// width × height biome ids, row by row, sampled at block height 64. Versions after 1.21.4 are
+// generated as 1.21.4 (`generated_as`).
 Result<std::vector<std::int32_t>> biomes_until(Version version, std::uint64_t seed, std::int32_t dimension,
                                                const BiomeArea& area, const Cancel& cancel);
 

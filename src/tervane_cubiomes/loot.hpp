@@ -1,7 +1,7 @@
 #pragma once
 // The enchanted golden apples in the four chests of a desert pyramid, 1.21.1 to 26.3. The
-// chests follow exactly from the pyramid's chunk; whether a pyramid stands there needs biomes,
-// which this build does not generate, so the caller must know the pyramid's place.
+// chests follow exactly from the pyramid's chunk, so the caller gives the pyramid's place (from
+// the structure search).
 
 #include <cstdint>
 #include <vector>

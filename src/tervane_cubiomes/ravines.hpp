@@ -1,7 +1,6 @@
 #pragma once
-// Ravine paths from 1.18.2 on, listed by the chunk each ravine starts in. Whether a ravine
-// starts under water needs the biome at its start, which this build does not generate:
-// `underwater` is always false.
+// Ravine paths from 1.18.2 on, listed by the chunk each ravine starts in; `underwater` when the
+// biome near the start (block height 60) is an ocean.
 
 #include <cstdint>
 #include <vector>

@@ -20,6 +20,12 @@ PluginResult<Version> world_version(const WorldContext& context) {
   return *version;
 }
 
+std::optional<std::string_view> seed_notice(const WorldContext& context) {
+  const auto version = version_of(context);
+  if (!version || tervane_cubiomes::generator::generated_as(*version) == *version) return std::nullopt;
+  return generated_as_newest;
+}
+
 std::optional<std::int32_t> dimension_number(const Dimension& dimension) {
   switch (dimension.kind) {
     case Dimension::Kind::Overworld: return tervane_cubiomes::generator::kOverworld;

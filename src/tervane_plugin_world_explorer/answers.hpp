@@ -30,6 +30,7 @@ using tervane_plugin_api::plugin::PluginResult;
 inline constexpr std::string_view plugin_id = "tervane.world-explorer";
 inline constexpr std::string_view cancelled_text = "map-cancelled";
 inline constexpr std::string_view version_unsupported = "map-version-unsupported";
+inline constexpr std::string_view generated_as_newest = "map-seed-generated-as-newest";
 inline constexpr double world_edge = 30'000'000;
 
 // A request that should not happen, in plain English.
@@ -43,6 +44,10 @@ PluginError cancelled();
 std::optional<Version> version_of(const WorldContext& context);
 // The same, or the notice "map-version-unsupported".
 PluginResult<Version> world_version(const WorldContext& context);
+
+// What the seed map of the world says once a view, beside its tiles: "map-seed-generated-as-newest"
+// for a version newer than the generator's newest (drawn as that one), else none.
+std::optional<std::string_view> seed_notice(const WorldContext& context);
 
 // Overworld 0, Nether -1, End 1; none for a custom dimension.
 std::optional<std::int32_t> dimension_number(const Dimension& dimension);

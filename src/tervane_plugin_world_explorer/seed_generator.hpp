@@ -1,6 +1,7 @@
 // What the world explorer asks of a seed generator, behind one interface so tests can script
-// the answers. `cubiomes()` is this build's generator; a question it cannot answer comes back
-// as `GeneratorError::Unsupported`, which the map shows as a notice or an empty layer.
+// the answers. `cubiomes()` is this build's generator, on the cubiomes kit; a feature the version
+// or dimension does not have comes back as `GeneratorError::Unsupported`, which the map shows as
+// a notice or an empty layer.
 //
 //   auto generator = seed_generator::cubiomes();
 //   auto slime = generator->slime_chunks(seed, -1, -1, 2, 2);

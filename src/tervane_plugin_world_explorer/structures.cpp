@@ -71,25 +71,6 @@ bool exists(const SeedGenerator& generator, const Layer& layer, Version version,
   return false;
 }
 
-bool unsupported(const auto& result) {
-  return !result && result.error() == seed_generator::GeneratorError::Unsupported;
-}
-
-// Whether the generator answers the row at all: one tiny search, whose Unsupported says no.
-bool answers(const SeedGenerator& generator, const Layer& layer, Version version, std::int32_t dimension) {
-  const seed_generator::Bounds probe{0, 0, 16, 16};
-  const seed_generator::Cancel never;
-  switch (layer.kind) {
-    case K::Structure:
-      return !unsupported(generator.structures(version, 0, dimension, structure_kind(layer), probe, never));
-    case K::Stronghold: return !unsupported(generator.strongholds(version, 0, 1, never));
-    case K::Decoration: return !unsupported(generator.decorations(version, 0, dimension, layer.number, probe, never));
-    case K::Apple:
-      return !unsupported(generator.structures(version, 0, dimension, StructureKind::DesertPyramid, probe, never));
-  }
-  return false;
-}
-
 std::vector<Dimension> all_dimensions() {
   return {Dimension{Dimension::Kind::Overworld, {}}, Dimension{Dimension::Kind::Nether, {}},
           Dimension{Dimension::Kind::End, {}}};
@@ -239,6 +220,7 @@ seed_generator::Result<std::vector<Position>> StrongholdCache::get(const SeedGen
 
 std::vector<OverlayInfo> catalog() {
   std::vector<OverlayInfo> out;
+  out.reserve(rows.size());
   for (const auto& layer : rows) out.push_back(info(layer));
   return out;
 }
@@ -248,8 +230,9 @@ std::vector<OverlayInfo> catalog_for(const SeedGenerator& generator, const World
   const auto dimension = answers::dimension_number(context.dimension);
   if (!version || !dimension || !context.seed) return {};
   std::vector<OverlayInfo> out;
+  out.reserve(rows.size());
   for (const auto& layer : rows) {
-    if (!exists(generator, layer, *version, *dimension) || !answers(generator, layer, *version, *dimension)) continue;
+    if (!exists(generator, layer, *version, *dimension)) continue;
     auto row = info(layer);
     row.dimensions = {context.dimension};
     row.estimated = layer.estimated(generator, *version);

@@ -93,15 +93,10 @@ TEST_F(Structures, EachDimensionListsTheRowsItHas) {
   EXPECT_EQ(catalog().size(), 29u);
 }
 
-TEST_F(Structures, RowsTheGeneratorCannotAnswerAreLeftOutAndGiveNoObjects) {
+TEST_F(Structures, SearchesTheGeneratorCannotAnswerGiveNoObjects) {
   generator.structure_answers.erase(StructureKind::Village);
   generator.structure_answers.erase(StructureKind::DesertPyramid);
   generator.strongholds_answer = std::unexpected(GeneratorError::Unsupported);
-  const auto overworld = ids(world(Dimension::Kind::Overworld));
-  for (const auto* gone :
-       {"structure.village", "structure.desert-pyramid", "structure.stronghold", "feature.enchanted-golden-apple"}) {
-    EXPECT_EQ(std::ranges::find(overworld, gone), overworld.end()) << gone;
-  }
   for (const auto* layer : {"structure.village", "structure.stronghold", "feature.enchanted-golden-apple"}) {
     auto found = find_objects(request(layer));
     ASSERT_TRUE(found) << layer;

@@ -277,38 +277,100 @@ TEST_F(Explorer, OverlaysForAWorldListOnlyWhatAppliesToIt) {
   EXPECT_EQ(plugin.overlays().back().id, "save.positions");
 }
 
-// This build's generator places no structure, stronghold or spawn: those layers are not offered.
-TEST(ExplorerWithTheRealGenerator, OffersOnlyTheLayersItCanAnswer) {
+// With the kit every dimension gets the layers the kit has for it, and they find things.
+TEST(ExplorerWithTheRealGenerator, OffersTheLayersOfEachDimensionAndTheyAnswer) {
   const WorldExplorer plugin;
-  std::vector<std::string> ids;
-  for (const auto& layer : plugin.overlays_for(seed_world())) ids.push_back(layer.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"feature.fossil", "feature.fossil-diamond", "feature.lava-lake",
-                                           "underground.copper-vein", "underground.iron-vein", "underground.ravine",
-                                           "world.slime"}));
+  const auto ids_in = [&](Dimension::Kind kind) {
+    auto world = seed_world();
+    world.dimension = Dimension{kind, {}};
+    std::vector<std::string> ids;
+    for (const auto& layer : plugin.overlays_for(world)) ids.push_back(layer.id);
+    return ids;
+  };
+  EXPECT_EQ(ids_in(Dimension::Kind::Overworld), (std::vector<std::string>{"structure.village",
+                                                                          "structure.desert-pyramid",
+                                                                          "structure.jungle-temple",
+                                                                          "structure.swamp-hut",
+                                                                          "structure.igloo",
+                                                                          "structure.outpost",
+                                                                          "structure.monument",
+                                                                          "structure.mansion",
+                                                                          "structure.ocean-ruin",
+                                                                          "structure.shipwreck",
+                                                                          "structure.ruined-portal",
+                                                                          "structure.ancient-city",
+                                                                          "structure.trail-ruins",
+                                                                          "structure.trial-chambers",
+                                                                          "structure.stronghold",
+                                                                          "structure.buried-treasure",
+                                                                          "structure.mineshaft",
+                                                                          "structure.desert-well",
+                                                                          "structure.geode",
+                                                                          "feature.fossil",
+                                                                          "feature.fossil-diamond",
+                                                                          "feature.lava-lake",
+                                                                          "feature.enchanted-golden-apple",
+                                                                          "underground.copper-vein",
+                                                                          "underground.iron-vein",
+                                                                          "underground.ravine",
+                                                                          "world.spawn",
+                                                                          "world.slime"}));
+  EXPECT_EQ(ids_in(Dimension::Kind::Nether),
+            (std::vector<std::string>{"structure.ruined-portal", "structure.fortress", "structure.bastion",
+                                      "structure.nether-fossil"}));
+  EXPECT_EQ(ids_in(Dimension::Kind::End), (std::vector<std::string>{"structure.end-city", "structure.end-gateway"}));
+
   QuietHost host;
   OverlayRequest request;
   request.context = seed_world();
-  request.layer = "structure.village";
-  request.max_x = 512;
-  request.max_z = 512;
-  auto villages = plugin.objects(host, request);
-  ASSERT_TRUE(villages);
-  EXPECT_TRUE(villages->empty());
+  request.min_x = -3000;
+  request.min_z = -3000;
+  request.max_x = 3000;
+  request.max_z = 3000;
+  for (const auto* layer : {"structure.village", "structure.stronghold", "world.spawn"}) {
+    request.layer = layer;
+    auto found = plugin.objects(host, request);
+    ASSERT_TRUE(found) << layer;
+    EXPECT_FALSE(found->empty()) << layer;
+  }
 }
 
-// Through the real host and this build's generator: every seed tile is the notice, which the
-// host never counts, so the seed map keeps being asked.
-TEST(ExplorerInTheHost, UnsupportedTilesNeverStopTheSeedMap) {
+// Through the real host and the kit: seed tiles are the kit's biomes in its colours, in every
+// dimension; a version after the kit's newest is drawn as it, and says so.
+TEST(ExplorerInTheHost, SeedTilesAreTheKitsBiomesInEveryDimension) {
   auto pool = std::make_shared<tervane_runtime::WorkerPool>(
       tervane_runtime::WorkerPoolOptions{.workers = 1, .max_blocking_threads = 4});
   auto host = tervane_core::plugins::PluginHost::make({std::make_shared<WorldExplorer>()}, {}, pool);
-  using tervane_core::plugins::map::MapFailure;
-  for (std::int32_t x = 0; x < 20; ++x) {
-    auto tile =
-        host->map_tile("tervane.world-explorer", "seed", seed_request(0, x, 0), tervane_transfer::CancellationToken());
-    ASSERT_FALSE(tile);
-    EXPECT_EQ(tile.error(), (MapFailure{MapFailure::Kind::Failed, "map-version-unsupported"}));
+  const auto colors = tervane_cubiomes::generator::biome_colors();
+  for (const auto kind : {Dimension::Kind::Overworld, Dimension::Kind::Nether, Dimension::Kind::End}) {
+    auto world = seed_world(12345);
+    world.dimension = Dimension{kind, {}};
+    const auto tile = host->map_tile("tervane.world-explorer", "seed", seed_request(2, -1, 0, world),
+                                     tervane_transfer::CancellationToken());
+    ASSERT_TRUE(tile);
+    const auto* image = std::get_if<TileReply::Image>(&tile->value);
+    ASSERT_NE(image, nullptr);
+    const auto version = *tervane_cubiomes::generator::Version::from_name("1.21.4");
+    const auto dimension = *answers::dimension_number(world.dimension);
+    const auto ids = tervane_cubiomes::generator::biomes_until(version, 12345, dimension, {16, -256, 0, 256, 256}, {});
+    ASSERT_TRUE(ids);
+    for (const std::size_t at : {std::size_t{0}, std::size_t{4097}, std::size_t{65535}}) {
+      const auto id = static_cast<std::size_t>((*ids)[at]);
+      EXPECT_EQ(image->image.rgba[4 * at], colors[3 * id]) << at;
+      EXPECT_EQ(image->image.rgba[4 * at + 2], colors[3 * id + 2]) << at;
+    }
+    EXPECT_EQ(answers::seed_notice(world), std::nullopt);
+    auto later = world;
+    later.game_version = "26.3";
+    later.world = {WorldId::Seed{12345, "26.3"}};
+    const auto drawn_as = host->map_tile("tervane.world-explorer", "seed", seed_request(2, -1, 0, later),
+                                         tervane_transfer::CancellationToken());
+    ASSERT_TRUE(drawn_as);
+    EXPECT_EQ(*drawn_as, *tile);
+    EXPECT_EQ(answers::seed_notice(later), "map-seed-generated-as-newest");
   }
+  auto unknown = seed_world(12345, "0.0-unknown");
+  EXPECT_EQ(answers::seed_notice(unknown), std::nullopt);  // that one is "map-version-unsupported"
   auto empty = host->map_tile("tervane.world-explorer", "seed", seed_request(0, 0, 0, seed_world(std::nullopt)),
                               tervane_transfer::CancellationToken());
   ASSERT_TRUE(empty);

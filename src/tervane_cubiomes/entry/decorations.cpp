@@ -1,13 +1,23 @@
-// Decorations over a rectangle, chunk by chunk. Without the game's biomes each candidate is
-// kept and marked unchecked, so the list is where the feature would be tried, not where it
-// stands.
+// Decorations over a rectangle, chunk by chunk, each candidate that survives its placement
+// checked against the kind's biomes with the kit's biome at its block.
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 
 #include "tervane_cubiomes/entry/chunk_range.hpp"
 #include "tervane_cubiomes/entry/entries.hpp"
+#include "tervane_cubiomes/entry/kit.hpp"
 #include "tervane_cubiomes/features/decoration_table.hpp"
 #include "tervane_cubiomes/features/placement.hpp"
+
+namespace {
+
+int biome_at(void* context, std::int32_t x, std::int32_t y, std::int32_t z) {
+  return getBiomeAt(static_cast<const Generator*>(context), 1, x, y, z);
+}
+
+}  // namespace
 
 extern "C" int tervane_cubiomes_decoration_available(int version, int dimension, int kind) noexcept {
   return tervane_cubiomes::features::decoration_entry(version, dimension, kind) != nullptr ? 1 : 0;
@@ -23,8 +33,12 @@ extern "C" int tervane_cubiomes_decorations(int version, std::uint64_t seed, int
   *count = 0;
   const features::DecorationEntry* entry = features::decoration_entry(version, dimension, kind);
   if (entry == nullptr || (hits == nullptr && capacity > 0)) return TERVANE_CUBIOMES_INVALID;
+  const std::unique_ptr<Generator> generator(new (std::nothrow) Generator);
+  if (!generator) return TERVANE_CUBIOMES_INVALID;
+  entry::prepare_generator(*generator, version, dimension, seed);
+  const features::BiomeLookup lookup{&biome_at, generator.get()};
   features::PreparedProgram program;
-  if (!features::prepare(program, *entry, nullptr)) return TERVANE_CUBIOMES_INVALID;
+  if (!features::prepare(program, *entry, &lookup)) return TERVANE_CUBIOMES_INVALID;
   const entry::ChunkRange range = entry::chunk_range(min_x, min_z, max_x, max_z);
   if (range.empty_z()) return TERVANE_CUBIOMES_OK;
   if (range.empty_x()) return entry::poll_rows(range, cancel, context);
@@ -41,7 +55,7 @@ extern "C" int tervane_cubiomes_decorations(int version, std::uint64_t seed, int
       // worth of room is left; the others go through the scratch list and are cut to the rectangle.
       if (inside && capacity - *count >= found.size()) {
         const features::RowRun run = features::decorations_in_row(
-            program, nullptr, seed, static_cast<std::int32_t>(cz), static_cast<std::int32_t>(cx),
+            program, &lookup, seed, static_cast<std::int32_t>(cz), static_cast<std::int32_t>(cx),
             static_cast<std::int32_t>(last_inside), std::span(hits + *count, capacity - *count));
         if (run.malformed) return TERVANE_CUBIOMES_INVALID;
         *count += run.written;
@@ -50,7 +64,7 @@ extern "C" int tervane_cubiomes_decorations(int version, std::uint64_t seed, int
           continue;
         }
       }
-      const int n = features::decorations_in_chunk(program, nullptr, seed, static_cast<std::int32_t>(cx),
+      const int n = features::decorations_in_chunk(program, &lookup, seed, static_cast<std::int32_t>(cx),
                                                    static_cast<std::int32_t>(cz), found);
       if (n < 0) return TERVANE_CUBIOMES_INVALID;
       for (int i = 0; i < n; ++i) {

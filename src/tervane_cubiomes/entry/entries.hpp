@@ -5,9 +5,8 @@
 // Nothing throws across them.
 //
 // Results: 0 success, 1 invalid request (unknown kind, unavailable feature, wrong buffer
-// length, failed allocation), 2 cancelled, 3 output full, and
-// TERVANE_CUBIOMES_CANNOT_ANSWER when the answer needs the game's biome generation, which
-// this build does not have. Lists set the caller's count to 0 first and never pass the
+// length, failed allocation), 2 cancelled, 3 output full; the biome entry also passes on an
+// error of the kit's biome generation. Lists set the caller's count to 0 first and never pass the
 // capacity. A cancel callback returns non-zero to stop; it may be null and is called only on
 // the entry's own thread, between units of work.
 
@@ -25,7 +24,6 @@ enum : int {
   TERVANE_CUBIOMES_INVALID = 1,
   TERVANE_CUBIOMES_CANCELLED = 2,
   TERVANE_CUBIOMES_FULL = 3,
-  TERVANE_CUBIOMES_CANNOT_ANSWER = 4,
 };
 
 // Biome ids of a rectangle, row by row; the output holds width × height ids.
@@ -62,15 +60,15 @@ static_assert(sizeof(tervane_cubiomes_decoration_hit) == 16);
 
 int tervane_cubiomes_decoration_available(int version, int dimension, int kind) noexcept;
 
-// Decoration hits of a kind inside [min x, max x) × [min z, max z). This build has no biome
-// generation: every candidate is kept and marked unchecked.
+// Decoration hits of a kind inside [min x, max x) × [min z, max z), each checked against the
+// kind's biomes.
 int tervane_cubiomes_decorations(int version, std::uint64_t seed, int dimension, int kind, std::int32_t min_x,
                                  std::int32_t min_z, std::int32_t max_x, std::int32_t max_z,
                                  tervane_cubiomes_decoration_hit* hits, std::size_t capacity, std::size_t* count,
                                  tervane_cubiomes_cancel cancel, void* context) noexcept;
 
 // The ravines starting in the chunks of [min x, max x) × [min z, max z), as one list of values:
-// per ravine x, y, z, underwater (always 0 here: it needs the biome at the start), n, then n
+// per ravine x, y, z, underwater (the biome near the start is an ocean), n, then n
 // pairs x, z of the path, steps that do not carve included.
 int tervane_cubiomes_ravines(int version, std::uint64_t seed, std::int32_t min_x, std::int32_t min_z,
                              std::int32_t max_x, std::int32_t max_z, std::int32_t* values, std::size_t capacity,

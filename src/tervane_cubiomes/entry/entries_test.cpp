@@ -64,14 +64,23 @@ TEST(GenerateEntry, AWrongLengthIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(canceller.polls, 0);
 }
 
-TEST(GenerateEntry, BiomesAreNotGuessedAndTheCancelIsNotPolled) {
-  std::vector<std::int32_t> output(40 * 16, -7);
+TEST(GenerateEntry, FortyRowsRunAsThreeStripsEachPolledFirst) {
+  std::vector<std::int32_t> output(40 * 40, -7);
   Canceller canceller;
   EXPECT_EQ(
-      tervane_cubiomes_generate(26, 1, 0, 4, 0, 0, 40, 16, output.data(), output.size(), &Canceller::poll, &canceller),
-      TERVANE_CUBIOMES_CANNOT_ANSWER);
-  EXPECT_EQ(canceller.polls, 0);
-  EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](std::int32_t v) { return v == -7; }));
+      tervane_cubiomes_generate(28, 1, 0, 4, 0, 0, 40, 40, output.data(), output.size(), &Canceller::poll, &canceller),
+      TERVANE_CUBIOMES_OK);
+  EXPECT_EQ(canceller.polls, 3);
+  EXPECT_TRUE(std::none_of(output.begin(), output.end(), [](std::int32_t v) { return v < 0 || v > 255; }));
+
+  std::fill(output.begin(), output.end(), -7);
+  Canceller stopping{.stop_at = 2};
+  EXPECT_EQ(
+      tervane_cubiomes_generate(28, 1, 0, 4, 0, 0, 40, 40, output.data(), output.size(), &Canceller::poll, &stopping),
+      TERVANE_CUBIOMES_CANCELLED);
+  EXPECT_EQ(stopping.polls, 2);
+  EXPECT_NE(output[0], -7);        // the first strip was written
+  EXPECT_EQ(output[16 * 40], -7);  // the second was not
 }
 
 TEST(StructureEntry, AvailabilityFollowsTheKindTableWithTheNetherRuinedPortal) {
@@ -81,7 +90,8 @@ TEST(StructureEntry, AvailabilityFollowsTheKindTableWithTheNetherRuinedPortal) {
   const Case cases[] = {
       {26, 0, 24, 0, 0},     // no such index
       {26, 0, -1, 0, 0},     //
-      {26, -1, 10, 1, 400},  // the nether ruined portal, its own id
+      {26, -1, 10, 1, 640},  // the nether ruined portal, its own id
+      {21, -1, 10, 1, 400},  // whose regions were smaller up to 1.17
       {26, 0, 10, 1, 640},   // the overworld ruined portal
       {18, -1, 10, 0, 0},    // no ruined portals before 1.16
       {26, 0, 14, 0, 0},     // no fortress in the overworld
@@ -127,43 +137,53 @@ TEST(StructureEntry, EmptyRangesPollOncePerRowAndFindNothing) {
   EXPECT_EQ(count, 0U);
 }
 
-TEST(StructureEntry, SearchesNeedingBiomesCannotAnswerAndGiveNoPositions) {
+TEST(StructureEntry, AFullListAndAnUnknownKindAreReported) {
   std::size_t count = 0;
   Canceller canceller;
-  for (const auto& [index, dimension] : {std::pair{4, 0}, {23, -1}, {10, -1}, {14, -1}, {16, 1}}) {
-    EXPECT_EQ(search(index, dimension, -2000, -2000, 2000, 2000, canceller, count), TERVANE_CUBIOMES_CANNOT_ANSWER)
-        << index;
-    EXPECT_EQ(count, 0U);
-  }
+  std::array<std::int32_t, 2> one{};
+  // Mineshafts fill a 2,000-block square with many more than one.
+  EXPECT_EQ(tervane_cubiomes_structures(26, 42, 0, 19, -1000, -1000, 1000, 1000, one.data(), 1, &count,
+                                        &Canceller::poll, &canceller),
+            TERVANE_CUBIOMES_FULL);
+  EXPECT_EQ(count, 1U);
   EXPECT_EQ(search(24, 0, -2000, -2000, 2000, 2000, canceller, count), TERVANE_CUBIOMES_INVALID);
   EXPECT_EQ(search(14, 0, -2000, -2000, 2000, 2000, canceller, count), TERVANE_CUBIOMES_INVALID);
   EXPECT_EQ(count, 0U);
-  EXPECT_EQ(tervane_cubiomes_variant(26, 42, 15, 0, 0), -1);
-  EXPECT_EQ(tervane_cubiomes_variant(26, 42, 3, 0, 0), -1);
 }
 
-TEST(StrongholdAndSpawnEntries, CannotAnswerWithoutBiomes) {
-  std::array<std::int32_t, 256> positions{};
+TEST(StructureEntry, VariantsComeOnlyFromTheirVersions) {
+  EXPECT_EQ(tervane_cubiomes_variant(11, 42, 16, 0, 0), -1);  // end cities before 1.9
+  EXPECT_EQ(tervane_cubiomes_variant(18, 42, 15, 0, 0), -1);  // bastions before 1.16.1
+  EXPECT_EQ(tervane_cubiomes_variant(26, 42, 4, 0, 0), -1);   // villages have none here
+  EXPECT_EQ(tervane_cubiomes_variant(41, 42, 3, 0, 0), -1);
+  EXPECT_EQ(tervane_cubiomes_variant(26, 42, 24, 0, 0), -1);
+}
+
+TEST(StrongholdAndSpawnEntries, StrongholdsStopAtTheWorldsCountOrTheCapacity) {
+  std::array<std::int32_t, 2 * 130> positions{};
   std::size_t count = 5;
   Canceller canceller;
-  EXPECT_EQ(tervane_cubiomes_strongholds(26, 42, positions.data(), 128, &count, &Canceller::poll, &canceller),
-            TERVANE_CUBIOMES_CANNOT_ANSWER);
-  EXPECT_EQ(count, 0U);
+  EXPECT_EQ(tervane_cubiomes_strongholds(28, 42, positions.data(), 130, &count, &Canceller::poll, &canceller),
+            TERVANE_CUBIOMES_OK);
+  EXPECT_EQ(count, 128U);
+  EXPECT_EQ(canceller.polls, 129);  // the last poll comes before the step that ends
+  EXPECT_EQ(tervane_cubiomes_strongholds(11, 42, positions.data(), 130, &count, nullptr, nullptr), TERVANE_CUBIOMES_OK);
+  EXPECT_EQ(count, 3U);  // before 1.9 a world has three
+  EXPECT_EQ(tervane_cubiomes_strongholds(28, 42, positions.data(), 2, &count, nullptr, nullptr), TERVANE_CUBIOMES_OK);
+  EXPECT_EQ(count, 2U);
   count = 5;
-  EXPECT_EQ(tervane_cubiomes_strongholds(26, 42, positions.data(), 0, &count, &Canceller::poll, &canceller),
+  Canceller untouched;
+  EXPECT_EQ(tervane_cubiomes_strongholds(26, 42, positions.data(), 0, &count, &Canceller::poll, &untouched),
             TERVANE_CUBIOMES_OK);
   EXPECT_EQ(count, 0U);
-  EXPECT_EQ(canceller.polls, 0);
-  std::array<std::int32_t, 2> spawn{3, 4};
-  EXPECT_EQ(tervane_cubiomes_spawn(26, 42, 0, spawn.data()), TERVANE_CUBIOMES_CANNOT_ANSWER);
-  EXPECT_EQ(spawn, (std::array<std::int32_t, 2>{3, 4}));
+  EXPECT_EQ(untouched.polls, 0);
 }
 
-TEST(ColorsEntry, CopiesTheBiomeColourTable) {
+TEST(ColorsEntry, CopiesTheKitsBiomeColourTable) {
   std::array<std::uint8_t, 768> colors{};
   tervane_cubiomes_colors(colors.data());
-  EXPECT_EQ(colors[3], 0x8D);  // plains, red
-  EXPECT_EQ(colors[767], 128);
+  EXPECT_EQ((std::array<int, 3>{colors[3], colors[4], colors[5]}), (std::array<int, 3>{0x8D, 0xB3, 0x60}));  // plains
+  EXPECT_EQ((std::array<int, 3>{colors[0], colors[1], colors[2]}), (std::array<int, 3>{0, 0, 0x70}));        // ocean
 }
 
 TEST(VeinEntry, InvalidRequestsAreRefusedWithoutWork) {

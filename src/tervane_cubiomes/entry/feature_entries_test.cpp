@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tervane_cubiomes/entry/entries.hpp"
+#include "tervane_cubiomes/entry/kit.hpp"
 #include "tervane_cubiomes/features/decoration_table.hpp"
 #include "tervane_cubiomes/features/placement.hpp"
 #include "tervane_cubiomes/features/pyramid_loot.hpp"
@@ -42,26 +43,39 @@ TEST(DecorationsEntry, ListsTheChunksHitsInsideTheRectangleRowByRow) {
             TERVANE_CUBIOMES_OK);
   EXPECT_EQ(canceller.polls, 6);
 
+  // The same chunks run one by one with the kit's biomes, and once without any.
+  const auto generator = std::make_unique<Generator>();
+  tervane_cubiomes::entry::prepare_generator(*generator, 30, 0, seed);
+  const tervane_cubiomes::features::BiomeLookup lookup{[](void* g, std::int32_t x, std::int32_t y, std::int32_t z) {
+                                                         return getBiomeAt(static_cast<const Generator*>(g), 1, x, y,
+                                                                           z);
+                                                       },
+                                                       generator.get()};
   std::vector<Hit> expected;
+  std::size_t unchecked = 0;
   const auto& entry = *tervane_cubiomes::features::decoration_entry(30, 0, 4);
   for (int cz = 1; cz <= 6; ++cz) {
     for (int cx = -3; cx <= 5; ++cx) {
       std::array<tervane_cubiomes::features::Hit, 256> chunk;
-      const int n = tervane_cubiomes::features::decorations_in_chunk(entry, nullptr, seed, cx, cz, chunk);
+      const int n = tervane_cubiomes::features::decorations_in_chunk(entry, &lookup, seed, cx, cz, chunk);
       for (int i = 0; i < n; ++i) {
         const auto& h = chunk[static_cast<std::size_t>(i)];
         if (h.x >= min_x && h.x < max_x && h.z >= min_z && h.z < max_z) expected.push_back({h.x, h.y, h.z, h.flags});
       }
+      const int all = tervane_cubiomes::features::decorations_in_chunk(entry, nullptr, seed, cx, cz, chunk);
+      for (int i = 0; i < all; ++i) unchecked += (chunk[static_cast<std::size_t>(i)].flags & 2U) != 0 ? 1 : 0;
     }
   }
   ASSERT_EQ(count, expected.size());
-  ASSERT_GT(count, 100U);
+  ASSERT_GT(count, 10U);
+  EXPECT_LT(count, unchecked);  // the biome check dropped some
   for (std::size_t i = 0; i < count; ++i) {
     EXPECT_EQ(hits[i].x, expected[i].x);
     EXPECT_EQ(hits[i].y, expected[i].y);
     EXPECT_EQ(hits[i].z, expected[i].z);
     EXPECT_EQ(hits[i].flags, expected[i].flags);
-    EXPECT_NE(hits[i].flags & 2U, 0U) << "no biome was checked";
+    EXPECT_EQ(hits[i].flags & 2U, 0U) << "the biome was checked";
+    EXPECT_TRUE(entry.biomes.contains(getBiomeAt(generator.get(), 1, hits[i].x, hits[i].y, hits[i].z)));
   }
 
   // One fewer place than the list needs: output full, the places that fit written.
@@ -126,7 +140,7 @@ TEST(RavinesEntry, TheLongestRavineNeeds229Values) {
   ASSERT_EQ(tervane_cubiomes_ravines(30, seed, 0, 0, 16, 16, values.data(), 229, &count, nullptr, nullptr),
             TERVANE_CUBIOMES_OK);
   EXPECT_EQ(count, 229U);
-  EXPECT_EQ(values[3], 0);  // not under water: no biomes to say otherwise
+  EXPECT_TRUE(values[3] == 0 || values[3] == 1);
   EXPECT_EQ(values[4], 112);
   EXPECT_EQ(values[229], -5);
 }
@@ -144,6 +158,9 @@ TEST(RavinesEntry, ListsEveryStepOfEachRavineCarvingOrNot) {
   std::size_t at = 0;
   int ravines = 0;
   int idle = 0;
+  int underwater = 0;
+  const auto generator = std::make_unique<Generator>();
+  tervane_cubiomes::entry::prepare_generator(*generator, 35, 0, seed);
   for (int cz = -40; cz < 40; ++cz) {
     for (int cx = -40; cx < 40; ++cx) {
       if (!tervane_cubiomes::features::ravine_in_chunk(*ravine, 35, seed, cx, cz)) continue;
@@ -153,6 +170,10 @@ TEST(RavinesEntry, ListsEveryStepOfEachRavineCarvingOrNot) {
       EXPECT_EQ(values[at + 1], ravine->y);
       EXPECT_EQ(values[at + 2], ravine->z);
       ASSERT_EQ(values[at + 4], ravine->steps);
+      // Under water where the biome near the start, at block height 60, is an ocean.
+      const int biome = getBiomeAt(generator.get(), 4, ravine->x >> 2, 15, ravine->z >> 2);
+      EXPECT_EQ(values[at + 3], isOceanic(biome) != 0 ? 1 : 0);
+      underwater += values[at + 3];
       for (int i = 0; i < ravine->steps; ++i) {
         const auto& step = ravine->path[static_cast<std::size_t>(i)];
         idle += step.carves ? 0 : 1;
@@ -165,10 +186,12 @@ TEST(RavinesEntry, ListsEveryStepOfEachRavineCarvingOrNot) {
   EXPECT_EQ(at, count);
   EXPECT_GT(ravines, 20);
   EXPECT_GT(idle, 0);
+  EXPECT_GT(underwater, 0);
+  EXPECT_LT(underwater, ravines);
 
-  EXPECT_EQ(tervane_cubiomes_ravines(21, seed, -640, -640, 640, 640, values.data(), values.size(), &count, nullptr,
-                                     nullptr),
-            TERVANE_CUBIOMES_INVALID);
+  EXPECT_EQ(
+      tervane_cubiomes_ravines(21, seed, -640, -640, 640, 640, values.data(), values.size(), &count, nullptr, nullptr),
+      TERVANE_CUBIOMES_INVALID);
   EXPECT_EQ(count, 0U);
 }
 

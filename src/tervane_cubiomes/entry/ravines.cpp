@@ -1,6 +1,5 @@
-// Ravines over a rectangle, listed by the chunk they start in. Whether a ravine starts under
-// water needs the biome at its start, which this build cannot generate: it is always given as
-// not under water.
+// Ravines over a rectangle, listed by the chunk they start in; a ravine starts under water when
+// the kit's biome near its start (block height 60) is an ocean.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "tervane_cubiomes/entry/chunk_range.hpp"
 #include "tervane_cubiomes/entry/entries.hpp"
+#include "tervane_cubiomes/entry/kit.hpp"
 #include "tervane_cubiomes/features/ravine.hpp"
 #include "tervane_cubiomes/kit/versions.hpp"
 
@@ -39,7 +39,9 @@ extern "C" int tervane_cubiomes_ravines(int version, std::uint64_t seed, std::in
   if (values == nullptr && capacity > 0) return TERVANE_CUBIOMES_INVALID;
   // One work record for the whole call; it is too large for a caller's thread stack to take lightly.
   const std::unique_ptr<features::Ravine> ravine(new (std::nothrow) features::Ravine);
-  if (!ravine) return TERVANE_CUBIOMES_INVALID;
+  const std::unique_ptr<Generator> generator(new (std::nothrow) Generator);
+  if (!ravine || !generator) return TERVANE_CUBIOMES_INVALID;
+  prepare_generator(*generator, version, DIM_OVERWORLD, seed);
 
   const ChunkRange range = chunk_range(min_x, min_z, max_x, max_z);
   if (range.empty_z()) return TERVANE_CUBIOMES_OK;
@@ -58,7 +60,7 @@ extern "C" int tervane_cubiomes_ravines(int version, std::uint64_t seed, std::in
       *out++ = ravine->x;
       *out++ = ravine->y;
       *out++ = ravine->z;
-      *out++ = 0;
+      *out++ = isOceanic(getBiomeAt(generator.get(), 4, ravine->x >> 2, 15, ravine->z >> 2)) != 0 ? 1 : 0;
       *out++ = ravine->steps;
       for (std::size_t i = 0; i < steps; ++i) {
         *out++ = block_of(ravine->path[i].x);

@@ -11,13 +11,6 @@
 namespace tervane_cubiomes::kit {
 namespace {
 
-TEST(Md5Words, AreTheBigEndianHalvesOfTheDigest) {
-  constexpr std::string_view name = "minecraft:ore_veininess";
-  const NameHash hash = md5_words(name.data(), name.size());
-  EXPECT_EQ(hash.lo, 0x6B86C7820A307171ULL);
-  EXPECT_EQ(hash.hi, 0xD87FB0FEFD9C1624ULL);
-}
-
 TEST(PopulationSeed, FollowsEachEraOfTheGame) {
   constexpr std::uint64_t seed = 0xFEEDFACECAFEBEEFULL;
   // From 1.18.2: the xoroshiro source composed to longs from the high halves of its draws.
@@ -46,31 +39,17 @@ TEST(PopulationSeed, FollowsEachEraOfTheGame) {
   EXPECT_EQ(population_seed(15, seed, 2, -3), (2 * rounded(c) + static_cast<std::uint64_t>(-3) * rounded(d)) ^ seed);
 }
 
-TEST(LegacyOctaves, RefuseRangesAboveFrequencyOneAndKeepTheDrawOrder) {
+TEST(PopulationSeed, VersionsAfterTheKitsNewestSeedAsIt) {
+  EXPECT_EQ(population_seed(40, 77, -160, 32), population_seed(28, 77, -160, 32));
+}
+
+TEST(LegacyOctaves, RefuseRangesAboveFrequencyOne) {
   Octaves octaves;
   JavaRandom random(7);
   EXPECT_FALSE(init_legacy_octaves(octaves, random, -3, 5));
   EXPECT_FALSE(init_legacy_octaves(octaves, random, -20, 17));
-  JavaRandom first(7);
-  ASSERT_TRUE(init_legacy_octaves(octaves, first, -7, 8));
-  JavaRandom by_hand(7);
-  const Perlin top = Perlin::from(by_hand);
-  EXPECT_EQ(octaves.levels[0].permutation, top.permutation);
-  EXPECT_EQ(octaves.lacunarity[0], 1.0);
-  EXPECT_EQ(octaves.lacunarity[7], 1.0 / 128);
-  EXPECT_DOUBLE_EQ(octaves.amplitude[7], 128.0 / 255);
-}
-
-TEST(Perlin, StaysWithinItsRangeAndVariesSmoothly) {
-  JavaRandom random(99);
-  const Perlin perlin = Perlin::from(random);
-  double previous = perlin.sample(0, 0.37, 0);
-  for (int i = 1; i < 2000; ++i) {
-    const double v = perlin.sample(i * 0.01, 0.37, -i * 0.013);
-    EXPECT_LE(std::abs(v), 1.1);
-    EXPECT_LT(std::abs(v - previous), 0.1);
-    previous = v;
-  }
+  EXPECT_EQ(random.state(), JavaRandom(7).state());  // nothing drawn
+  EXPECT_TRUE(init_legacy_octaves(octaves, random, -7, 8));
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ TEST(RandomOracle, JavaRandomAndXoroshiroDrawAsTheJdkDoes) {
       ASSERT_EQ(std::bit_cast<std::int32_t>(random.next_float()), next()) << seed << " round " << i;
     }
     auto xoroshiro = Xoroshiro::from_seed(seed);
-    ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.lo), next()) << seed;
-    ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.hi), next()) << seed;
+    ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.state.lo), next()) << seed;
+    ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.state.hi), next()) << seed;
     for (int i = 0; i < 10000; ++i)
       ASSERT_EQ(static_cast<std::int64_t>(xoroshiro.next_long()), next()) << seed << " draw " << i;
   }

@@ -56,7 +56,7 @@ double sample_blended_noise(const NetherTerrain& terrain, std::int32_t x, std::i
   double f = 1.0;
   for (int i = 0; i < 8; ++i) {
     const auto& level = terrain.main.levels[static_cast<std::size_t>(i)];
-    main_sum += level.sample(mx * f, my * f, mz * f, main_smear * f, my * f) / f;
+    main_sum += kit::sample(level, mx * f, my * f, mz * f, main_smear * f, my * f) / f;
     f *= 0.5;
   }
   const double n = (main_sum / 10.0 + 1.0) * 0.5;
@@ -66,8 +66,8 @@ double sample_blended_noise(const NetherTerrain& terrain, std::int32_t x, std::i
   f = 1.0;
   for (int i = 0; i < 16; ++i) {
     const auto at = static_cast<std::size_t>(i);
-    if (n < 1.0) lower += terrain.lower_limit.levels[at].sample(sx * f, sy * f, sz * f, smear * f, sy * f) / f;
-    if (n > 0.0) upper += terrain.upper_limit.levels[at].sample(sx * f, sy * f, sz * f, smear * f, sy * f) / f;
+    if (n < 1.0) lower += kit::sample(terrain.lower_limit.levels[at], sx * f, sy * f, sz * f, smear * f, sy * f) / f;
+    if (n > 0.0) upper += kit::sample(terrain.upper_limit.levels[at], sx * f, sy * f, sz * f, smear * f, sy * f) / f;
     f *= 0.5;
   }
   lower /= 512.0;

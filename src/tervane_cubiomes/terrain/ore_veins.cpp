@@ -48,10 +48,10 @@ bool init_ore_vein_noise(OreVeinNoise& noise, int version, std::uint64_t seed) {
   const std::uint64_t a = world.next_long();
   const std::uint64_t b = world.next_long();
   for (std::size_t i = 0; i < kNoises.size(); ++i) {
-    kit::Xoroshiro random{a ^ kNoises[i].lo, b ^ kNoises[i].hi};
-    kit::init_double_perlin(noise.noises[i], random, {1.0}, kNoises[i].first_octave);
+    auto random = kit::Xoroshiro::from_words(a ^ kNoises[i].lo, b ^ kNoises[i].hi);
+    kit::init_double_perlin(noise.noises[i], random, kNoises[i].first_octave);
   }
-  kit::Xoroshiro position{a ^ kPositionLo, b ^ kPositionHi};
+  auto position = kit::Xoroshiro::from_words(a ^ kPositionLo, b ^ kPositionHi);
   noise.position_seeds = {position.next_long(), position.next_long()};
   return true;
 }

@@ -16,7 +16,7 @@
 #include "tervane_plugin_world_explorer/save/render.hpp"
 #include "tervane_testkit/game_region.hpp"
 
-namespace {
+namespace render_bench {
 
 using namespace tervane_plugin_world_explorer::save;
 
@@ -65,4 +65,4 @@ BENCHMARK(draw_save_tile_vs_decode)
     ->ReportAggregatesOnly()
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace render_bench

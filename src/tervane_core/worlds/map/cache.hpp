@@ -27,9 +27,10 @@ using tervane_plugin_api::map::TileRequest;
 
 inline constexpr std::uint64_t seed_cache_budget = 1'073'741'824;
 inline constexpr std::uint64_t seed_entry_limit = 2'097'152;
-// Names this build's own seed generator and how its tiles are drawn, so tiles of another
-// generator never share entries; a new tag leaves the old entries to the trimming.
-inline constexpr std::string_view seed_generator_tag = "tervane-cubiomes-1-palette-1-y64-default";
+// Names the seed generator (the cubiomes kit at its revision) and how its tiles are drawn, so
+// tiles of another generator never share entries; a new tag leaves the old entries to the
+// trimming. The tiles of the earlier tag were answers of a generator without biomes.
+inline constexpr std::string_view seed_generator_tag = "cubiomes-e61f905-palette-1-y64-default";
 
 template <class T>
 using CacheResult = std::expected<T, tervane_io::Error>;

@@ -57,8 +57,12 @@ TEST(SeedTileCache, key_leaves_out_the_world_and_is_stable) {
 
   // The key text is fixed across runs and machines.
   const std::string key =
-      R"(["tervane.explorer","biomes",-42,"1.21",3953,"Nether",2,-3,7,256,"tervane-cubiomes-1-palette-1-y64-default"])";
+      R"(["tervane.explorer","biomes",-42,"1.21",3953,"Nether",2,-3,7,256,"cubiomes-e61f905-palette-1-y64-default"])";
   EXPECT_EQ(*cache.path(request), fs::path("/c") / entry_name(key));
+  // Tiles of the generator before the kit were "not supported" answers: never found again.
+  const std::string before_the_kit =
+      R"(["tervane.explorer","biomes",-42,"1.21",3953,"Nether",2,-3,7,256,"tervane-cubiomes-1-palette-1-y64-default"])";
+  EXPECT_NE(*cache.path(request), fs::path("/c") / entry_name(before_the_kit));
 
   auto no_seed = request;
   no_seed.context.seed.reset();

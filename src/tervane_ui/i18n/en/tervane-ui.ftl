@@ -992,6 +992,7 @@ account-microsoft-retry = Try again
 ## World map: seed base map and seed-predicted layers
 map-base-seed = Seed prediction
 map-version-unsupported = This version is not supported yet
+map-seed-generated-as-newest = Predicted with the 1.21.4 generator; later changes are not shown
 map-group-structures = Structures
 map-group-features = Features
 map-group-world = World

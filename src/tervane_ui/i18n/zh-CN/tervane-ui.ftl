@@ -901,6 +901,7 @@ account-microsoft-retry = 重试
 ## World map: seed base map and seed-predicted layers
 map-base-seed = 种子预测
 map-version-unsupported = 暂不支持此版本
+map-seed-generated-as-newest = 按 1.21.4 的生成器预测，之后版本的变化不会显示
 map-group-structures = 结构
 map-group-features = 地物
 map-group-world = 世界
