@@ -648,7 +648,8 @@ void InstanceDetailView::open_editor(EditorKind kind, QWidget* window) {
       editor_.max_memory = memory_text(record_->settings.max_memory_mb);
       break;
     case EditorKind::Copy:
-      editor_.copy_name = i18n::current_loader().format("instance-copy-name-suffix", {{"name", record_->name}});
+      editor_.copy_name = settings::editors::within_name_limit(
+          i18n::current_loader().format("instance-copy-name-suffix", {{"name", record_->name}}));
       editor_.copy_worlds = false;
       break;
     case EditorKind::Snapshot:
@@ -676,6 +677,7 @@ void InstanceDetailView::commit(QWidget* window) {
     case EditorKind::Copy: {
       const std::string name(tervane_text::trim(editor_.copy_name));
       if (name.empty()) return editor_failed(std::string(i18n::text("instance-copy-name-required")));
+      if (auto problem = settings::editors::name_problem(name)) return editor_failed(std::move(*problem));
       send(intent::CopyGame{.name = name, .include_worlds = editor_.copy_worlds}, window);
       break;
     }
@@ -714,6 +716,7 @@ void InstanceDetailView::submit(EditorKind kind, QWidget* window) {
   if (kind == EditorKind::Rename) {
     const std::string name(tervane_text::trim(editor_.rename));
     if (name.empty()) return editor_failed(std::string(i18n::text("instance-rename-required")));
+    if (auto problem = settings::editors::name_problem(name)) return editor_failed(std::move(*problem));
     request = intent::Rename{.name = name};
   } else {
     auto draft =

@@ -8,6 +8,7 @@
 // Pure functions but for the catalogue look-ups; UI thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -35,6 +36,14 @@ settings_dialog::DialogSpec<InstanceIntent> spec(saves::Row row, const tervane_c
 std::expected<tervane_core::instances::InstanceSettings, std::string> memory_draft(
     tervane_core::instances::InstanceSettings settings, const tervane_core::settings::LauncherSettings& launcher,
     std::string_view minimum, std::string_view maximum);
+
+// The longest game name in characters: the name inputs stop there.
+std::size_t name_limit();
+// The page's sentence for a trimmed, non-empty game name the library would refuse (too long, a
+// control character), so the player never reads the library's own English.
+std::optional<std::string> name_problem(std::string_view name);
+// The name cut to the limit, at a character.
+std::string within_name_limit(std::string name);
 
 enum class EditorKind : std::uint8_t { Rename = 0, Memory = 1, Copy = 2, Snapshot = 3, Server = 4 };
 
