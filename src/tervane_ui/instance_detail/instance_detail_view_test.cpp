@@ -90,6 +90,32 @@ TEST_F(PageState, NameEditorsSayTheLimitInTheCataloguesWords) {
   EXPECT_TRUE(std::holds_alternative<intent::Rename>(sent_[0]));
 }
 
+// What the library answers reaches an open editor in the page's words, its own text kept for
+// the Technical details.
+TEST_F(PageState, AnEditorShowsTheHostsFailureInThePagesWordsWithItsDetail) {
+  using settings::editors::EditorKind;
+  PageRecord record;
+  record.record.id = "pack";
+  record.record.name = "Pack";
+  page_.loaded(record);
+  page_.open_editor(EditorKind::Rename, nullptr);
+  page_.commit(nullptr);
+  page_.saved(false, std::unexpected(std::string("database is locked")), true);
+  EXPECT_EQ(page_.editor().open, EditorKind::Rename);
+  EXPECT_EQ(page_.editor().error, std::string(i18n::text("instance-save-failed-draft")));
+  EXPECT_EQ(page_.editor().error_detail, "database is locked");
+  page_.close_editor();
+  EXPECT_FALSE(page_.editor().error_detail);
+
+  page_.open_editor(EditorKind::Copy, nullptr);
+  page_.commit(nullptr);
+  const std::string title(i18n::text("instance-write-failed"));
+  page_.operated(Operated{.message = title, .reload = {}, .failure = "No space left on device", .cause = {}});
+  EXPECT_EQ(page_.editor().error, title);
+  EXPECT_EQ(page_.editor().error_detail, "No space left on device");
+  EXPECT_TRUE(toast::posted().toasts().empty());  // shown in the editor, not as a toast
+}
+
 TEST_F(PageState, EnsureAsksOnlyForAbsentSectionsNotLoading) {
   page_.ensure(Section::History, nullptr);
   page_.ensure(Section::History, nullptr);  // loading

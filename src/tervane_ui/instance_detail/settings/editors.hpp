@@ -51,6 +51,8 @@ enum class EditorKind : std::uint8_t { Rename = 0, Memory = 1, Copy = 2, Snapsho
 struct EditorState {
   std::optional<EditorKind> open;
   std::optional<std::string> error;
+  // The library's own text behind a failure the host answered, for its Technical details.
+  std::optional<std::string> error_detail;
   std::string rename;
   std::string min_memory;
   std::string max_memory;

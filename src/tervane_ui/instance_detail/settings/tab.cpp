@@ -345,6 +345,9 @@ class EditorDialog final : public kit::DialogPanel {
     problem_->setObjectName(QStringLiteral("instance-editor-problem"));
     problem_->setWordWrap(true);
     column()->addWidget(problem_);
+    technical_ = new key::KeyButton;
+    technical_->hide();
+    column()->addWidget(technical_, 0, Qt::AlignLeft);
     if (kind == EditorKind::Memory) {
       reset_ = new key::KeyButton(kit::ghost("instance-memory-reset", i18n::text("instance-memory-reset"), [this] {
         if (view_) view_->reset_memory(window_.data());
@@ -460,6 +463,9 @@ class EditorDialog final : public kit::DialogPanel {
     const auto& error = view_->editor().error;
     problem_->setText(error ? qs(*error) : QString());
     problem_->setVisible(error.has_value());
+    const auto& detail = view_->editor().error_detail;
+    if (detail) technical_->apply(kit::technical("instance-editor-technical", *detail, this));
+    technical_->setVisible(detail.has_value());
     for (QLineEdit* input : inputs_) input->setEnabled(!busy);
     for (key::KeyButton* key : {reset_, cancel_, primary_}) {
       if (key != nullptr) key->setEnabled(!busy);
@@ -473,6 +479,7 @@ class EditorDialog final : public kit::DialogPanel {
   Window window_;
   std::vector<QLineEdit*> inputs_;
   QLabel* problem_ = nullptr;
+  key::KeyButton* technical_ = nullptr;
   QWidget* scopes_ = nullptr;
   key::KeyButton* reset_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
