@@ -120,7 +120,7 @@ std::vector<std::string> call_arguments(const std::string& code, std::size_t fro
   return {};
 }
 
-std::string without_line_comments(std::string code) {
+std::string without_line_comments(const std::string& code) {
   static const std::regex comment(R"(//[^\n]*)");
   return std::regex_replace(code, comment, "");
 }
