@@ -10,8 +10,8 @@ SceneError SceneError::from_render(const kelvara::rendering::RenderError& error)
 std::string_view SceneError::message_id() const {
   switch (kind) {
     case Kind::NoGpu: return "model-error-no-gpu";
-    case Kind::Schematic: return "model-error-schematic";
-    case Kind::Assets: return "model-error-assets";
+    case Kind::Schematic: return "model-error-parse";
+    case Kind::Assets: return "model-error-pack";
     case Kind::Mesh: return "model-error-mesh";
     case Kind::Render: break;
   }

@@ -1,8 +1,8 @@
 // Why a schematic preview could not be made, as the person who asked for it is told: `message_id`
-// names the catalogue sentence and `text` (the underlying error's own sentence) fills its
-// `$detail`. `NoGpu` carries no text.
+// names the catalogue sentence and `text` (the underlying error's own sentence) goes under its
+// technical details. `NoGpu` carries no text.
 //
-//   if (!scene) show(tr(scene.error().message_id(), {{"detail", scene.error().text}}));
+//   if (!scene) show(tr(scene.error().message_id()), details(scene.error().text));
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ struct SceneError {
   // A missing adapter is `NoGpu`; every other renderer failure is `Render` with its sentence.
   static SceneError from_render(const kelvara::rendering::RenderError& error);
 
-  // "model-error-no-gpu", "model-error-schematic", "model-error-assets", "model-error-mesh",
+  // "model-error-no-gpu", "model-error-parse", "model-error-pack", "model-error-mesh",
   // "model-error-render".
   std::string_view message_id() const;
 

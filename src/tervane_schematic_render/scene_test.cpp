@@ -288,14 +288,14 @@ TEST(SceneLoad, FailsWithTheKindOfWhatWentWrong) {
   auto unreadable = Scene::load(junk, pack, {});
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().kind, SceneError::Kind::Schematic);
-  EXPECT_EQ(unreadable.error().message_id(), "model-error-schematic");
+  EXPECT_EQ(unreadable.error().message_id(), "model-error-parse");
   EXPECT_FALSE(unreadable.error().text.empty());
 
   tervane_block_assets::BakedPack bare;
   auto no_blocks = Scene::load(fixture::litematic(fixture::schematic_of({{{0, 0, 0}, "minecraft:stone"}})), bare, {});
   ASSERT_FALSE(no_blocks);
   EXPECT_EQ(no_blocks.error(), SceneError::assets("the pack has no blocks"));
-  EXPECT_EQ(no_blocks.error().message_id(), "model-error-assets");
+  EXPECT_EQ(no_blocks.error().message_id(), "model-error-pack");
 
   EXPECT_EQ(SceneError::from_render(kelvara::rendering::RenderError::no_adapter()), SceneError::no_gpu());
   const auto failed = SceneError::from_render(kelvara::rendering::RenderError::render_failed("lost"));

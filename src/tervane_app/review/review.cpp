@@ -400,6 +400,9 @@ bool write_library(Program& program, const Options& options) {
     ok &= save(program.window().grab(), options.out / (tone + "-library-" + tabs[tab] + ".png"));
   }
   library.choose_tab(0);
+  settle(300);
+  // The first card's menu, near the window's lower edge: every entry, Delete last, shows.
+  ok &= open_switcher(program, "live-card-more-0", (options.out / (tone + "-library-card-menu.png")).string());
   library.ask_collection_name(std::nullopt, &program.window());
   settle(300);
   ok &= save(program.window().grab(), options.out / (tone + "-library-name-prompt.png"));
@@ -1147,6 +1150,17 @@ bool write_game_page(Program& program, const Options& options) {
   const std::string tone = tone_name();
   bool ok = save(program.window().grab(), options.out / (tone + "-game-page.png"));
   ok &= open_switcher(program, "instance-actions-0", (options.out / (tone + "-game-page-menu.png")).string());
+  // The header's Edit key opens the rename editor.
+  if (auto* edit = shell.findChild<tervane_ui::key::KeyButton*>(QStringLiteral("instance-rename"))) {
+    press(edit);
+    settle(300);
+    ok &= save(program.window().grab(), options.out / (tone + "-game-page-rename.png"));
+    if (auto* root = tervane_ui::kit::OverlayRoot::of(&program.window())) root->close_dialog();
+    settle(100);
+  } else {
+    std::fprintf(stderr, "the game page draws no Edit key\n");
+    ok = false;
+  }
   auto* page = shell.game_page(id);
   if (page == nullptr) return false;
   auto& game = page->view();
@@ -1179,6 +1193,36 @@ bool write_game_page(Program& program, const Options& options) {
 }
 
 // Every tab of the Settings page, in English and then in Chinese, from its loaded data.
+// The other tone chosen on the Appearance tab, as the player chooses it: the whole window,
+// the navigation bar's location too, takes it at once (`<tone>-settings-tone-switched.png`,
+// named after the tone the run started in). The run's own tone is chosen again after.
+bool switch_tone_on_settings(Program& program, tervane_ui::features::settings::SettingsPage& page,
+                             const Options& options) {
+  using tervane_ui::theme::spec::Tone;
+  const std::string before = tone_name();
+  const auto forced = tervane_ui::platform::review_appearance();
+  const Tone other = before == "dark" ? Tone::Light : Tone::Dark;
+  auto choose = [&](Tone tone) {
+    page.choose_tab(tervane_ui::features::settings::SettingsTab::Appearance);
+    page.refresh();
+    settle(250);
+    // The run's tone is forced; the choice stands for the player's.
+    tervane_ui::platform::set_review_appearance(tone);
+    const char* id = tone == Tone::Dark ? "settings-appearance-choice-2" : "settings-appearance-choice-1";
+    auto* key = page.findChild<tervane_ui::key::KeyButton*>(QString::fromLatin1(id));
+    if (key == nullptr) return false;
+    press(key);
+    settle(800);
+    return true;
+  };
+  bool ok = choose(other);
+  ok = ok && save(program.window().grab(), options.out / (before + "-settings-tone-switched.png"));
+  if (!choose(forced.value_or(before == "dark" ? Tone::Dark : Tone::Light))) ok = false;
+  tervane_ui::platform::set_review_appearance(forced);
+  if (!ok) std::fprintf(stderr, "the tone could not be switched on the Appearance tab\n");
+  return ok;
+}
+
 bool write_settings(Program& program, const Options& options) {
   using tervane_ui::features::settings::SettingsPage;
   using tervane_ui::features::settings::SettingsTab;
@@ -1210,6 +1254,7 @@ bool write_settings(Program& program, const Options& options) {
                  options.out / (tone_name() + "-settings-" + name + "-" + std::to_string(tab) + "-" + id + ".png"));
     }
   }
+  ok &= switch_tone_on_settings(program, *page, options);
   return ok;
 }
 

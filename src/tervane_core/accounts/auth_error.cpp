@@ -1,6 +1,31 @@
 #include "tervane_core/accounts/auth_error.hpp"
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 namespace tervane_core::accounts {
+namespace {
+
+constexpr std::array<std::string_view, 12> kind_names{
+    "declined", "code-expired", "cancelled", "sign-in-required", "no-xbox-profile", "child-account",
+    "region-unavailable", "adult-verification", "refused", "credential-store", "unreachable", "unexpected"};
+
+}  // namespace
+
+std::string_view AuthError::kind_name() const noexcept { return kind_names.at(static_cast<std::size_t>(kind_)); }
+
+bool AuthError::has_detail() const noexcept {
+  return kind_ == Kind::Refused || kind_ == Kind::CredentialStore || kind_ == Kind::Unreachable ||
+         kind_ == Kind::Unexpected;
+}
+
+std::optional<AuthError> AuthError::named(std::string_view kind_name, std::string detail) {
+  for (std::size_t i = 0; i < kind_names.size(); ++i) {
+    if (kind_names[i] == kind_name) return AuthError(static_cast<Kind>(i), std::move(detail));
+  }
+  return std::nullopt;
+}
 
 std::string AuthError::message() const {
   switch (kind_) {

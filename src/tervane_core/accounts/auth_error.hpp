@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -39,6 +41,12 @@ class AuthError {
   // The text filling the placeholder of Refused, CredentialStore, Unreachable and Unexpected.
   const std::string& detail() const noexcept { return detail_; }
   std::string message() const;
+  // The kind's name ("declined", "code-expired", … "unexpected"): what a launch problem carries.
+  std::string_view kind_name() const noexcept;
+  // Whether the kind's sentence has a placeholder that `detail` fills.
+  bool has_detail() const noexcept;
+  // The error of a kind's name and its detail; none for a name of no kind.
+  static std::optional<AuthError> named(std::string_view kind_name, std::string detail = {});
 
   bool operator==(const AuthError&) const = default;
 

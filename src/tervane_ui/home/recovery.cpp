@@ -7,7 +7,9 @@
 #include "tervane_ui/home/buttons.hpp"
 #include "tervane_ui/home/render.hpp"
 #include "tervane_ui/home/launching.hpp"
+#include "tervane_core/accounts/auth_error.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/live/accounts.hpp"
 
 namespace tervane_ui::home::recovery {
 namespace {
@@ -23,10 +25,13 @@ std::string code_text(std::int32_t code) { return std::to_string(code); }
 std::string problem_sentence(const LaunchProblem& problem) {
   using enum LaunchProblem::Kind;
   switch (problem.kind) {
-    case SignIn:
-      // The sign-in error's own sentence when the account service gave one.
+    case SignIn: {
+      // The accounts page's sentence for the sign-in error's kind; the core's own text stays in
+      // the technical details.
+      const auto error = tervane_core::accounts::AuthError::named(problem.name, problem.text.value_or(""));
       return say("home-recovery-reason",
-                 {{"reason", problem.text ? *problem.text : std::string(i18n::text("account-failure-sign-in"))}});
+                 {{"reason", error ? live::auth_message(*error) : std::string(i18n::text("account-failure-sign-in"))}});
+    }
     case SignInRequired:
       return say("home-recovery-reason",
                  {{"reason", say("account-failure-sign-in-required", {{"name", problem.name}})}});

@@ -37,6 +37,13 @@ TEST(RecoverySentence, OneSentencePerOutcome) {
        say("home-recovery-stopped-at", {{"phase", say("home-phase-assets")}})},
       {problem(LaunchProblem::sign_in_required("Steve")),
        say("home-recovery-reason", {{"reason", say("account-failure-sign-in-required", {{"name", "Steve"}})}})},
+      // A sign-in failure reads as the accounts page words its kind, whatever the core's text.
+      {problem(LaunchProblem::sign_in("unreachable", "timed out")),
+       say("home-recovery-reason", {{"reason", say("account-auth-network")}})},
+      {problem(LaunchProblem::sign_in("no-xbox-profile", std::nullopt)),
+       say("home-recovery-reason", {{"reason", say("account-auth-no-xbox")}})},
+      {problem(LaunchProblem::sign_in("not-a-kind", "x")),
+       say("home-recovery-reason", {{"reason", say("account-failure-sign-in")}})},
       {problem(LaunchProblem::no_java(21)), say("home-recovery-no-java-major", {{"major", "21"}})},
       {problem(LaunchProblem::no_java(std::nullopt)), say("home-recovery-no-java")},
       {problem(LaunchProblem::java_download()), say("home-recovery-java-download")},
@@ -102,7 +109,7 @@ TEST(HomeText, OutsideTextsAreShownAsTyped) {
   views.emplace_back(std::make_unique<launching::PlayingView>(Playing{subject, {}}, inputs), std::vector{game});
   views.emplace_back(std::make_unique<RecoveryView>(Failed{problem(sign_in), LaunchPhase::Verifying, subject},
                                                     IntentHandler{}, theme::spec::Color{0, 0, 1, 1}),
-                     std::vector{refusal});
+                     std::vector{game});
   HomeLinks links;
   links.rows.push_back({.game = "g", .game_name = game, .title = "<u>Missing</u> mod", .help = refusal, .action = {}});
   views.emplace_back(render::attention(links, {{0, 0, 1, 1}, {0, 0, 1, 1}}), std::vector{game, refusal});

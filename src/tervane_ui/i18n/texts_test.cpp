@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -92,25 +93,85 @@ TEST(Catalogs, HoldTheSameIdsWithTheSameVariables) {
   EXPECT_EQ(en.format("language-simplified-chinese")->text, zh.format("language-simplified-chinese")->text);
 }
 
-// Every id that code of this library asks for by a literal must exist in the fallback catalogue.
-TEST(Catalogs, HoldEveryIdTheCodeAsksFor) {
+// The arguments of a call whose opening parenthesis ends at `from`, split at its top-level
+// commas; strings and nested brackets are skipped whole. Empty when the call is not closed.
+std::vector<std::string> call_arguments(const std::string& code, std::size_t from) {
+  std::vector<std::string> arguments(1);
+  int depth = 1;
+  for (std::size_t i = from; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t open = i;
+      for (++i; i < code.size() && code[i] != c; ++i)
+        if (code[i] == '\\') ++i;
+      arguments.back() += code.substr(open, i - open + 1);
+      continue;
+    }
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    if (c == ')' || c == ']' || c == '}') {
+      if (--depth == 0) return arguments;
+    }
+    if (c == ',' && depth == 1) {
+      arguments.emplace_back();
+      continue;
+    }
+    arguments.back() += c;
+  }
+  return {};
+}
+
+std::string without_line_comments(const std::string& code) {
+  static const std::regex comment(R"(//[^\n]*)");
+  return std::regex_replace(code, comment, "");
+}
+
+// Every id the program asks for by a literal, in the UI, the application and the plug-ins (whose
+// notices the map view translates), exists in both catalogues; a literal anywhere in the id's
+// argument counts, so a choice between two ids is checked too. A formatted message is given
+// exactly the variables it refers to, where the call names them.
+TEST(Catalogs, HoldEveryIdTheCodeAsksForWithItsVariables) {
+  fluent::Resource en = catalogue("en/tervane-ui.ftl", "en");
   fluent::Resource zh = catalogue("zh-CN/tervane-ui.ftl", "zh-CN");
-  std::regex call(R"re(\b(?:text|format)\(\s*"([a-z0-9-]+)")re");
+  const std::regex call(R"(\b(text|said|format|notice)\()");
+  const std::regex id(R"re("([a-z0-9]+(?:-[a-z0-9_]+)+)")re");
+  const std::regex variable(R"re(\{\s*"([a-z_]+)"\s*,)re");
+  const std::filesystem::path sources = std::filesystem::path(TERVANE_UI_SOURCE).parent_path();
   std::size_t checked = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(TERVANE_UI_SOURCE)) {
-    const auto& path = entry.path();
-    if (path.extension() != ".cpp" && path.extension() != ".hpp") continue;
-    if (path.stem().string().ends_with("_test")) continue;
-    std::ifstream in(path);
-    std::stringstream source;
-    source << in.rdbuf();
-    std::string code = source.str();
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
-      ++checked;
-      EXPECT_TRUE(zh.has((*it)[1].str())) << (*it)[1].str() << " in " << path;
+  for (const auto& folder : std::filesystem::directory_iterator(sources)) {
+    const std::string name = folder.path().filename().string();
+    if (name != "tervane_ui" && name != "tervane_app" && !name.starts_with("tervane_plugin_")) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
+      const auto& path = entry.path();
+      if (path.extension() != ".cpp" && path.extension() != ".hpp") continue;
+      if (path.stem().string().ends_with("_test")) continue;
+      std::ifstream in(path);
+      std::stringstream source;
+      source << in.rdbuf();
+      const std::string code = without_line_comments(source.str());
+      for (auto it = std::sregex_iterator(code.begin(), code.end(), call); it != std::sregex_iterator(); ++it) {
+        const std::size_t open = static_cast<std::size_t>(it->position() + it->length());
+        const std::vector<std::string> arguments = call_arguments(code, open);
+        if (arguments.empty()) continue;
+        const std::string& first = arguments.front();
+        std::set<std::string> passed;
+        for (std::size_t i = 1; (*it)[1] == "format" && i < arguments.size(); ++i)
+          for (auto v = std::sregex_iterator(arguments[i].begin(), arguments[i].end(), variable);
+               v != std::sregex_iterator(); ++v)
+            passed.insert((*v)[1].str());
+        for (auto m = std::sregex_iterator(first.begin(), first.end(), id); m != std::sregex_iterator(); ++m) {
+          const std::string asked = (*m)[1].str();
+          ++checked;
+          const std::string where = asked + " in " + path.string();
+          EXPECT_TRUE(zh.has(asked)) << where;
+          EXPECT_TRUE(en.has(asked)) << where;
+          if (!passed.empty() && zh.has(asked)) {
+            EXPECT_EQ(passed, zh.variables(asked)) << where;
+          }
+        }
+      }
     }
   }
-  SUCCEED() << checked << " look-ups checked";
+  EXPECT_GT(checked, 1000u);
 }
 
 TEST(Catalogs, QuotedEnglishTextsAndPluralForms) {
@@ -128,6 +189,20 @@ TEST(Catalogs, QuotedEnglishTextsAndPluralForms) {
   EXPECT_EQ(en.format("discover-modpack-missing", two)->text,
             "Installed modpack Pack; 2 files have to be downloaded on the website");
   EXPECT_EQ(zh.format("discover-modpack-missing", one)->text, "已安装整合包 Pack；还有 1 个文件需要到网站上手动下载");
+  EXPECT_EQ(en.format("options-load-failed")->text, "Couldn’t read this game’s options.");
+  EXPECT_EQ(en.format("options-recovery-help")->text,
+            "The game did not close normally last time. Once it has closed, check its options. "
+            "Don’t confirm while it is still open.");
+  EXPECT_EQ(en.format("account-auth-network")->text, "Can't reach the sign-in service; check your network and try again");
+  EXPECT_EQ(en.format("account-server-remove-body-accounts", {{"count", std::int64_t{2}}})->text,
+            "The server is forgotten and the 2 accounts signed in on it are removed, with their sign-ins in the system "
+            "credential store. Games and saves aren't affected.");
+  EXPECT_EQ(en.format("model-error-parse")->text, "Can't read this schematic file");
+  EXPECT_EQ(en.format("model-error-pack")->text, "Can't read the game's texture pack");
+  // Neither language spaces a word of its own as though it were a loader's name.
+  EXPECT_EQ(zh.format("new-game-default-name-vanilla")->text, "新的原版游戏");
+  EXPECT_EQ(en.format("new-game-default-name-vanilla")->text, "New vanilla game");
+  EXPECT_EQ(zh.format("new-game-default-name", {{"loader", std::string("Fabric")}})->text, "新的 Fabric 游戏");
   EXPECT_EQ(en.format("settings-commands-intro")->text,
             "Commands run as you and can do anything you can.\n"
             "Environment variables: INST_ID, INST_NAME, INST_DIR, INST_JAVA, INST_MC_VERSION, INST_LOADER");

@@ -49,6 +49,7 @@ PageModel PageModel::of(const InstanceDetailView& page) {
   model.primary = page.running() ? PrimaryKey{"instance-stop", "home-stop-game", true, true}
                                  : PrimaryKey{"instance-play", "instance-play", !page.busy(), false};
   model.menu = menu_of(page);
+  model.rename_enabled = !page.busy();
   model.body = page.open_plugin_tab() && !page.plugin_tabs().empty() ? Body::PluginPane : Body::Tab;
   return model;
 }

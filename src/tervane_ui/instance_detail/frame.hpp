@@ -69,6 +69,9 @@ struct PageModel {
   tervane_core::instances::Loader loader = tervane_core::instances::Loader::Vanilla;
   std::optional<PrimaryKey> primary;  // none without a record
   std::vector<MenuEntry> menu;        // none without a record
+  // The header's Edit key ("instance-rename"), which opens the rename editor: with a record
+  // only, enabled unless the page is busy.
+  std::optional<bool> rename_enabled;
   std::vector<std::string_view> tabs;
   std::size_t highlighted = 0;
   Body body = Body::Loading;

@@ -2,11 +2,17 @@
 // menu's entries and the cover's seed.
 #include "tervane_ui/instance_detail/frame.hpp"
 
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QTest>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tervane_ui/instance_detail/page_widget.hpp"
+#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::instance_detail {
@@ -129,6 +135,68 @@ TEST(PageModel, HeaderWithAndWithoutRecord) {
   EXPECT_EQ(model.title, "Pack");
   EXPECT_EQ(model.subtitle, "1.21.4 \u00B7 Fabric");
   EXPECT_EQ(model.seed, cover_seed("pack"));
+}
+
+// The header's Edit key is the way to the rename editor: drawn with a record, idle while the
+// page is busy, and a click opens the editor.
+TEST(PageHeader, TheEditKeyOpensTheRenameEditor) {
+  testing::test_app();
+  InstanceDetailView bare("", {});
+  EXPECT_FALSE(PageModel::of(bare).rename_enabled);
+
+  Page page;
+  QWidget window;
+  window.resize(1120, 800);
+  new kit::OverlayRoot(&window);
+  auto* widget = new InstanceDetailPage(page.view, nullptr, &window);
+  widget->resize(window.size());
+  window.show();
+  widget->refresh();
+  QCoreApplication::processEvents();
+  auto* edit = widget->findChild<key::KeyButton*>("instance-rename");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->spec().is_disabled);
+  QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(page.view.editor().open, settings::editors::EditorKind::Rename);
+  EXPECT_EQ(page.view.editor().rename, "Pack");
+  page.view.close_editor();
+
+  page.view.send(intent::RepairFiles{}, nullptr);
+  widget->refresh();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the header drawn before
+  edit = widget->findChild<key::KeyButton*>("instance-rename");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->spec().is_disabled);
+}
+
+// The overview's values sit at the right of their rows: none reaches the scroll bar's edge.
+TEST(PageHeader, OverviewValuesKeepClearOfTheScrollBar) {
+  testing::test_app();
+  Page page;
+  QWidget window;
+  window.resize(1080, 720);
+  new kit::OverlayRoot(&window);
+  auto* widget = new InstanceDetailPage(page.view, nullptr, &window);
+  widget->resize(window.size());
+  window.show();
+  widget->refresh();
+  QCoreApplication::processEvents();
+  auto* scroll = widget->findChild<QScrollArea*>("live-instance-scroll");
+  ASSERT_NE(scroll, nullptr);
+  QWidget* viewport = scroll->viewport();
+  // The page's column fills the viewport; what it holds keeps a gap on the right.
+  auto* column = scroll->widget()->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(column, nullptr);
+  int rows = 0;
+  for (QWidget* part : column->findChildren<QWidget*>()) {
+    if (!part->isVisibleTo(viewport)) continue;
+    ++rows;
+    const int right = part->mapTo(viewport, QPoint(part->width(), 0)).x();
+    EXPECT_LE(right, viewport->width() - 8) << part->objectName().toStdString();
+  }
+  EXPECT_GT(rows, 0);
 }
 
 TEST(CoverSeed, IsFnv1aOfTheIdWithItsVariant) {

@@ -223,7 +223,10 @@ std::vector<Section> InstanceDetailView::operated(Operated outcome) {
   }
   pending_confirm_.reset();
   // A failure while an editor is open is shown in the editor, not in a toast.
-  const bool in_editor = editor_result(outcome.failure);
+  // The editor words the failure as the toast would: its title, the library's text behind it.
+  const bool in_editor =
+      outcome.failure ? editor_result(outcome.message.empty() ? *outcome.failure : outcome.message, outcome.failure)
+                      : editor_result(std::nullopt);
   if (outcome.failure) {
     if (!in_editor) toast::post(toast::Toast::error(outcome.message).technical(*outcome.failure));
   } else if (!outcome.message.empty()) {
@@ -245,7 +248,7 @@ std::vector<Section> InstanceDetailView::operated(Operated outcome) {
 void InstanceDetailView::saved(bool memory, Answer<tervane_core::game_page::PageRecord> result, bool newest) {
   if (!result) {
     busy_ = false;
-    if (!editor_result(result.error())) {
+    if (!editor_result(std::string(i18n::text("instance-save-failed-draft")), result.error())) {
       toast::post(toast::Toast::error(std::string(i18n::text("instance-save-failed-draft"))).technical(result.error()));
     }
     redraw();
@@ -648,7 +651,8 @@ void InstanceDetailView::open_editor(EditorKind kind, QWidget* window) {
       editor_.max_memory = memory_text(record_->settings.max_memory_mb);
       break;
     case EditorKind::Copy:
-      editor_.copy_name = i18n::current_loader().format("instance-copy-name-suffix", {{"name", record_->name}});
+      editor_.copy_name = settings::editors::within_name_limit(
+          i18n::current_loader().format("instance-copy-name-suffix", {{"name", record_->name}}));
       editor_.copy_worlds = false;
       break;
     case EditorKind::Snapshot:
@@ -660,11 +664,13 @@ void InstanceDetailView::open_editor(EditorKind kind, QWidget* window) {
   }
   editor_.open = kind;
   editor_.error.reset();
+  editor_.error_detail.reset();
   redraw();
 }
 
 void InstanceDetailView::editor_failed(std::string text) {
   editor_.error = std::move(text);
+  editor_.error_detail.reset();
   redraw();
 }
 
@@ -676,6 +682,7 @@ void InstanceDetailView::commit(QWidget* window) {
     case EditorKind::Copy: {
       const std::string name(tervane_text::trim(editor_.copy_name));
       if (name.empty()) return editor_failed(std::string(i18n::text("instance-copy-name-required")));
+      if (auto problem = settings::editors::name_problem(name)) return editor_failed(std::move(*problem));
       send(intent::CopyGame{.name = name, .include_worlds = editor_.copy_worlds}, window);
       break;
     }
@@ -714,6 +721,7 @@ void InstanceDetailView::submit(EditorKind kind, QWidget* window) {
   if (kind == EditorKind::Rename) {
     const std::string name(tervane_text::trim(editor_.rename));
     if (name.empty()) return editor_failed(std::string(i18n::text("instance-rename-required")));
+    if (auto problem = settings::editors::name_problem(name)) return editor_failed(std::move(*problem));
     request = intent::Rename{.name = name};
   } else {
     auto draft =
@@ -724,6 +732,7 @@ void InstanceDetailView::submit(EditorKind kind, QWidget* window) {
   busy_ = true;
   in_flight_.reset();
   editor_.error.reset();
+  editor_.error_detail.reset();
   redraw();
   ask(std::move(request), window);
 }
@@ -739,13 +748,17 @@ void InstanceDetailView::close_editor() {
   if (!editor_.open) return;
   editor_.open.reset();
   editor_.error.reset();
+  editor_.error_detail.reset();
   redraw();
 }
 
-bool InstanceDetailView::editor_result(const std::optional<std::string>& failure) {
+bool InstanceDetailView::editor_result(const std::optional<std::string>& failure,
+                                       const std::optional<std::string>& detail) {
   if (!editor_.open) return false;
+  editor_.error_detail.reset();
   if (failure) {
     editor_.error = *failure;
+    editor_.error_detail = detail;
   } else {
     editor_.open.reset();
     editor_.error.reset();

@@ -334,9 +334,9 @@ class InstanceDetailView final : public QObject {
   void reset_memory(QWidget* window);
   // Closed without success (cancel, escape): the inputs keep their texts.
   void close_editor();
-  // The host's answer while an editor is open: success closes it, a failure stays in it.
-  // False when no editor was open.
-  bool editor_result(const std::optional<std::string>& failure);
+  // The host's answer while an editor is open: success closes it, a failure stays in it, in the
+  // page's words with the library's text under Technical details. False when no editor was open.
+  bool editor_result(const std::optional<std::string>& failure, const std::optional<std::string>& detail = {});
   // The inputs; typing changes them without a redraw.
   settings::editors::EditorState& editor() { return editor_; }
   const settings::editors::EditorState& editor() const { return editor_; }

@@ -53,6 +53,69 @@ TEST_F(PageState, SendDropsWhileBusyUntilTheOperationIsAnswered) {
   EXPECT_EQ(sent_.size(), 3u);
 }
 
+// A name the library would refuse is refused on the page in the page's language, before it is
+// sent; the copy's prepared name stays within the limit the inputs keep.
+TEST_F(PageState, NameEditorsSayTheLimitInTheCataloguesWords) {
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
+  using settings::editors::EditorKind;
+  std::string longest;
+  for (std::size_t i = 0; i < settings::editors::name_limit(); ++i) longest += "\xE4\xB8\xAD";
+  PageRecord record;
+  record.record.id = "pack";
+  record.record.name = longest;
+  page_.loaded(record);
+  const std::string too_long = i18n::current_loader().format(
+      "instance-name-too-long", {{"count", static_cast<std::int64_t>(settings::editors::name_limit())}});
+  EXPECT_EQ(too_long, "游戏名称最多 128 个字符");
+
+  page_.open_editor(EditorKind::Copy, nullptr);
+  EXPECT_EQ(page_.editor().copy_name, longest);  // "… 副本" cut at the limit
+  page_.editor().copy_name = longest + "x";
+  page_.commit(nullptr);
+  EXPECT_EQ(page_.editor().error, too_long);
+  page_.editor().copy_name = "a\tb";
+  page_.commit(nullptr);
+  EXPECT_EQ(page_.editor().error, std::string(i18n::text("instance-name-control-character")));
+  page_.close_editor();
+
+  sent_.clear();
+  page_.open_editor(EditorKind::Rename, nullptr);
+  page_.editor().rename = longest + "x";
+  page_.commit(nullptr);
+  EXPECT_EQ(page_.editor().error, too_long);
+  EXPECT_TRUE(sent_.empty());
+  page_.editor().rename = longest;
+  page_.commit(nullptr);
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<intent::Rename>(sent_[0]));
+}
+
+// What the library answers reaches an open editor in the page's words, its own text kept for
+// the Technical details.
+TEST_F(PageState, AnEditorShowsTheHostsFailureInThePagesWordsWithItsDetail) {
+  using settings::editors::EditorKind;
+  PageRecord record;
+  record.record.id = "pack";
+  record.record.name = "Pack";
+  page_.loaded(record);
+  page_.open_editor(EditorKind::Rename, nullptr);
+  page_.commit(nullptr);
+  page_.saved(false, std::unexpected(std::string("database is locked")), true);
+  EXPECT_EQ(page_.editor().open, EditorKind::Rename);
+  EXPECT_EQ(page_.editor().error, std::string(i18n::text("instance-save-failed-draft")));
+  EXPECT_EQ(page_.editor().error_detail, "database is locked");
+  page_.close_editor();
+  EXPECT_FALSE(page_.editor().error_detail);
+
+  page_.open_editor(EditorKind::Copy, nullptr);
+  page_.commit(nullptr);
+  const std::string title(i18n::text("instance-write-failed"));
+  page_.operated(Operated{.message = title, .reload = {}, .failure = "No space left on device", .cause = {}});
+  EXPECT_EQ(page_.editor().error, title);
+  EXPECT_EQ(page_.editor().error_detail, "No space left on device");
+  EXPECT_TRUE(toast::posted().toasts().empty());  // shown in the editor, not as a toast
+}
+
 TEST_F(PageState, EnsureAsksOnlyForAbsentSectionsNotLoading) {
   page_.ensure(Section::History, nullptr);
   page_.ensure(Section::History, nullptr);  // loading

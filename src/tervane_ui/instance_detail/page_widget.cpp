@@ -74,10 +74,13 @@ class CoverBand final : public QWidget {
   tervane_core::instances::Loader loader_;
 };
 
+constexpr int body_gap = 12;
+
 std::string head_shape(const PageModel& model) {
   std::string shape = model.title + '\n' + model.subtitle + '\n' + std::to_string(model.seed.value_or(0));
   if (model.primary) shape += '\n' + std::string(model.primary->id) + (model.primary->enabled ? "1" : "0");
   for (const MenuEntry& entry : model.menu) shape += '\n' + std::string(entry.id) + (entry.enabled ? "1" : "0");
+  if (model.rename_enabled) shape += *model.rename_enabled ? "\nrename1" : "\nrename0";
   return shape;
 }
 
@@ -94,7 +97,8 @@ InstanceDetailPage::InstanceDetailPage(InstanceDetailView& view, runtime::Timers
   top_->addWidget(kit::toolbar(tabs_, nullptr));
   auto* content = new QWidget;
   column_ = new QVBoxLayout(content);
-  column_->setContentsMargins(0, 0, 0, 0);
+  // Right-aligned values keep clear of the scroll bar beside them.
+  column_->setContentsMargins(0, 0, body_gap, 0);
   column_->addStretch(1);
   scroll_ = kit::scroll_body("live-instance-scroll", content);
   auto* frame = kit::fixed_page("live-instance-column", head, scroll_);
@@ -136,6 +140,12 @@ void InstanceDetailPage::refresh() {
             weak->ask(key.stops ? InstanceIntent(intent::Stop{}) : InstanceIntent(intent::Play{}), self->window());
           });
       actions.first->is_disabled = !key.enabled;
+    }
+    if (model.rename_enabled) {
+      actions.second = kit::ghost("instance-rename", i18n::text("common-edit"), [weak, self] {
+        if (weak && self) settings::open_editor_dialog(*weak, settings::editors::EditorKind::Rename, self->window());
+      });
+      actions.second->is_disabled = !*model.rename_enabled;
     }
     for (const MenuEntry& entry : model.menu) {
       const MenuAction action = entry.action;

@@ -142,8 +142,16 @@ void KeyButton::activate() {
       case Qt::BottomRightCorner: at = cap.bottomRight() - QPoint(menu->sizeHint().width(), -2); break;
       case Qt::BottomLeftCorner: at = cap.bottomLeft() + QPoint(0, 2); break;
     }
+    QPoint shown = mapToGlobal(at);
+    // A menu that would run past the window's lower edge opens above its key instead, so no
+    // entry (the card's Delete last of all) is cut off.
+    const QWidget* frame = window();
+    const int tall = menu->sizeHint().height();
+    const int window_top = frame->mapToGlobal(QPoint(0, 0)).y();
+    const int above = mapToGlobal(cap.topLeft()).y() - 2 - tall;
+    if (shown.y() + tall > window_top + frame->height() && above >= window_top) shown.setY(above);
     update();
-    menu->popup(mapToGlobal(at));
+    menu->popup(shown);
   }
   if (spec_.click) {
     auto handler = spec_.click;  // the handler may apply a new spec to this key

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,38 @@ TEST(KeyButton, AMenuTriggerIsDrawnSelectedWhileOpen) {
   ASSERT_NE(menu, nullptr);
   menu->hide();
   EXPECT_FALSE(w.key->drawn_down());
+}
+
+// A key near the window's lower edge opens its menu above itself, so every entry shows; one
+// with room below opens it below.
+TEST(KeyButton, AMenuThatWouldRunPastTheWindowOpensAboveItsKey) {
+  testing::test_app();
+  QWidget top;
+  top.resize(400, 600);
+  auto* low = new KeyButton(KeySpec("low").label("More").dropdown_menu_with_anchor(Qt::BottomRightCorner, [](QMenu& menu) {
+    for (int i = 0; i < 8; ++i) menu.addAction(QStringLiteral("Entry %1").arg(i));
+  }), &top);
+  auto* high = new KeyButton(KeySpec("high").label("More").dropdown_menu_with_anchor(Qt::BottomRightCorner, [](QMenu& menu) {
+    for (int i = 0; i < 8; ++i) menu.addAction(QStringLiteral("Entry %1").arg(i));
+  }), &top);
+  low->setGeometry(150, 540, 80, 40);
+  high->setGeometry(150, 20, 80, 40);
+  top.show();
+  (void)QTest::qWaitForWindowExposed(&top);
+  const int window_bottom = top.mapToGlobal(QPoint(0, top.height())).y();
+  for (KeyButton* key : {low, high}) {
+    key->click();
+    QMenu* menu = key->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_LE(menu->geometry().bottom(), window_bottom) << key->spec().id;
+    const int key_top = key->mapToGlobal(QPoint(0, 0)).y();
+    if (key == low) {
+      EXPECT_LT(menu->geometry().top(), key_top - menu->height() / 2);
+    } else {
+      EXPECT_GT(menu->geometry().top(), key_top);
+    }
+    menu->hide();
+  }
 }
 
 }  // namespace

@@ -117,7 +117,11 @@ SignInDialog::SignInDialog(Send send, QWidget* parent)
   refresh();
 }
 
-SignInDialog::~SignInDialog() = default;
+SignInDialog::~SignInDialog() {
+  // However the dialog goes (the window closing, another dialog taking its place), a sign-in it
+  // still waits for goes with it: approving later in the browser adds no account.
+  if (busy(phase_) && !close_requested_ && send_) send_(SignInIntent::Cancel);
+}
 
 bool SignInDialog::open(SignInDialog* dialog, QWidget* window) {
   kit::OverlayRoot* root = kit::OverlayRoot::open_on(window, dialog);

@@ -40,10 +40,10 @@ class SignInDialogTest : public ::testing::Test {
   bool open() const { return root_->dialog() == dialog_ && dialog_ != nullptr; }
 
   QApplication& app_ = testing::test_app();  // before the window
+  std::vector<SignInIntent> sent_;            // outlives the dialog, which may still send
   QWidget window_;
   kit::OverlayRoot* root_ = nullptr;
   QPointer<SignInDialog> dialog_;
-  std::vector<SignInIntent> sent_;
 };
 
 TEST_F(SignInDialogTest, StartPressedTwiceSendsOneAndTheCodeGoesToTheClipboard) {
@@ -95,6 +95,32 @@ TEST_F(SignInDialogTest, WhileBusyOnlyCancelEndsItAndACodeArrivingAfterwardsIsRe
   EXPECT_FALSE(dialog_->code_arrived(code, address));
   settle();
   EXPECT_EQ(root_->dialog(), nullptr);
+}
+
+// A dialog that goes another way while a code is asked for or shown takes its sign-in with it;
+// one that closed after the sign-in succeeded cancels nothing.
+TEST_F(SignInDialogTest, GoingAnyOtherWayWhileBusyCancelsTheSignIn) {
+  dialog_->start();
+  ASSERT_TRUE(dialog_->code_arrived(code, address));
+  ASSERT_NE(kit::OverlayRoot::open_on(&window_, new QWidget), nullptr);  // another dialog takes its place
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(dialog_, nullptr);
+  EXPECT_EQ(sent_, (std::vector{SignInIntent::Start, SignInIntent::Cancel}));
+
+  sent_.clear();
+  auto* requesting = new SignInDialog([this](SignInIntent intent) { sent_.push_back(intent); });
+  ASSERT_TRUE(SignInDialog::open(requesting, &window_));
+  requesting->start();
+  delete requesting;  // the window going
+  EXPECT_EQ(sent_, (std::vector{SignInIntent::Start, SignInIntent::Cancel}));
+
+  sent_.clear();
+  auto* succeeded = new SignInDialog([this](SignInIntent intent) { sent_.push_back(intent); });
+  ASSERT_TRUE(SignInDialog::open(succeeded, &window_));
+  succeeded->start();
+  succeeded->request_close();
+  settle();
+  EXPECT_EQ(sent_, std::vector{SignInIntent::Start});
 }
 
 TEST_F(SignInDialogTest, ACodeArrivingAfterTheCloseRequestIsRefused) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/model_view/viewer_test_support.hpp"
 
 namespace tervane_ui::model_view::testing {
@@ -325,7 +326,8 @@ TEST_F(Handling, ARenderFailureWhileCapturedGivesTheCursorBack) {
   EXPECT_TRUE(window.backend->shown);
   EXPECT_FALSE(tervane_pointer::captured());
   EXPECT_EQ(viewer->state(), State::failed("model-error-render", "out of memory"));
-  EXPECT_NE(viewer->state().text().find("out of memory"), std::string::npos);
+  // The sentence is the catalogue's; the cause waits under the technical details.
+  EXPECT_EQ(viewer->state().text(), i18n::text("model-error-render"));
   EXPECT_FALSE(viewer->has_worker());
 }
 

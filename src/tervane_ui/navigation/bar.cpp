@@ -362,6 +362,7 @@ void Bar::apply(BarSpec spec) {
 
 void Bar::refresh() {
   texts_generation_ = i18n::generation();
+  shown_ink_ = kit::qcolor(kit::body().ink).rgba();
   using assets::UiIcon;
   using key::KeyFace;
   using key::KeySize;
@@ -654,8 +655,11 @@ bool Bar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Bar::paintEvent(QPaintEvent*) {
-  if (texts_generation_ == i18n::generation()) return;
+  // The labels hold their ink and words: a tone or language switch gives them new ones.
+  const std::uint32_t ink = kit::qcolor(kit::body().ink).rgba();
+  if (texts_generation_ == i18n::generation() && shown_ink_ == ink) return;
   texts_generation_ = i18n::generation();
+  shown_ink_ = ink;
   QMetaObject::invokeMethod(
       this, [this] { refresh(); }, Qt::QueuedConnection);  // not while painting
 }

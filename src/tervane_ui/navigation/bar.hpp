@@ -163,6 +163,7 @@ class Bar : public QWidget {
 
   BarSpec spec_;
   std::uint32_t texts_generation_ = 0;
+  std::uint32_t shown_ink_ = 0;  // the ink the labels were given, as ARGB: a tone switch changes it
   QWidget* column_ = nullptr;
   key::KeyButton* back_ = nullptr;
   key::KeyButton* forward_ = nullptr;

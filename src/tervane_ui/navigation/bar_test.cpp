@@ -12,6 +12,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/navigation/choices.hpp"
 #include "tervane_ui/test_app.hpp"
+#include "tervane_ui/test_tone.hpp"
 
 namespace tervane_ui::navigation {
 namespace {
@@ -149,6 +150,26 @@ TEST_F(EnglishBar, ALanguageSwitchReachesTheTooltipsAtTheNextPaint) {
   bar.grab();
   QCoreApplication::processEvents();
   EXPECT_EQ(back->toolTip(), QStringLiteral("后退  Ctrl+["));
+}
+
+// A tone switch on Settings redraws the window: the location's label takes the new tone's ink
+// at that paint, not at the next navigation.
+TEST_F(EnglishBar, AToneSwitchReachesTheTitlesInkAtTheNextPaint) {
+  testing::use_tone(theme::spec::Tone::Light);
+  Bar bar;
+  bar.resize(1280, 100);
+  bar.show();
+  bar.apply(BarSpec{.leading = {.title = "Settings"}});
+  auto* label = bar.findChild<QLabel*>(QStringLiteral("navigation-title"));
+  ASSERT_NE(label, nullptr);
+  const QColor light = label->palette().color(QPalette::WindowText);
+  EXPECT_EQ(light, kit::qcolor(kit::body().ink));
+  testing::use_tone(theme::spec::Tone::Dark);
+  bar.grab();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), kit::qcolor(kit::body().ink));
+  EXPECT_NE(label->palette().color(QPalette::WindowText), light);
+  kit::use_context(nullptr);
 }
 
 TEST_F(EnglishBar, WideFrom1000Pixels) {

@@ -8,6 +8,7 @@
 
 #include "tervane_core/library/library.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/live/intent.hpp"
 #include "tervane_ui/service_test_support.hpp"
@@ -43,6 +44,20 @@ TEST(GameHost, ThePagesOwnRequestKeepsOnlyTheNewest) {
   EXPECT_EQ(shell->location().game, "g");
   pump();
   EXPECT_EQ(shell->navigation().route(), Route::Accounts);
+}
+
+// A failed launch with no technical text of its own shows the game's diagnostics instead.
+TEST(GameHost, DetailsOfAFailureWithoutTextOpenTheGamesDiagnostics) {
+  testing::test_app();
+  QWidget window;
+  auto* shell = new LauncherShell(&window);
+  using home::presentation::Failed;
+  shell->set_home({Failed{tervane_core::launching::LaunchFailure::ExitedEarly{{}, 1}, {},
+                          {.name = "Skyblock", .meta = {}, .game = "g", .scene = 1}}});
+  shell->home_intent(home::presentation::HomeIntent::Details);
+  ASSERT_NE(shell->game_page("g"), nullptr);
+  EXPECT_EQ(shell->location().game, "g");
+  EXPECT_EQ(shell->game_page("g")->view().tab(), instance_detail::Tab::Diagnostics);
 }
 
 // The game's page shown with nothing behind it: opened, left by going back, shown again from

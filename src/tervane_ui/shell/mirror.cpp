@@ -7,6 +7,7 @@
 #include "tervane_ui/home/recovery.hpp"
 #include "tervane_ui/instance_detail/instance_detail_view.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
+#include "tervane_ui/shell/game_host.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -91,7 +92,12 @@ void LauncherShell::technical_details(QWidget* window) {
       return;
     }
   }
-  if (failed->subject.game) open_game(*failed->subject.game, std::nullopt, window);
+  // Nothing to show of its own: the game's diagnostics hold its logs and reports.
+  if (failed->subject.game && open_game(*failed->subject.game, std::nullopt, window)) {
+    if (GamePage* page = game_page(*failed->subject.game)) {
+      page->view().open_tab(static_cast<std::size_t>(instance_detail::Tab::Diagnostics), window);
+    }
+  }
 }
 
 void LauncherShell::game_output(const std::string& game, const std::vector<std::string>& lines,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "tervane_core/accounts/auth_error.hpp"
 #include "tervane_core/display.hpp"
 
 namespace tervane_core::launching::launcher {
@@ -85,6 +86,13 @@ LaunchFailure launch_failure(const ServiceError& error) {
   switch (error.kind()) {
     case ServiceError::Kind::SignInAgain: problem = LaunchProblem::sign_in_required(error.detail()); break;
     case ServiceError::Kind::GameFolderMissing: problem = LaunchProblem::game_folder_missing(); break;
+    case ServiceError::Kind::Auth:
+      // Every Microsoft sign-in failure has a sentence of its own, not only "sign in again".
+      if (const auto* auth = error.wrapped<accounts::AuthError>()) {
+        problem = LaunchProblem::sign_in(std::string(auth->kind_name()),
+                                         auth->has_detail() ? std::optional(auth->detail()) : std::nullopt);
+      }
+      break;
     case ServiceError::Kind::Launch:
       if (const auto* launch = error.wrapped<LaunchServiceError>())
         problem = std::get<LaunchFailure::Reported>(launch->failure().value).problem;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/accounts/auth_error.hpp"
 #include "tervane_core/launching/install.hpp"
 
 namespace tervane_core::launching::launcher {
@@ -61,6 +62,14 @@ TEST(LaunchServiceError, WrappedErrorsKeepTheirSentenceAndValue) {
   EXPECT_EQ(error.wrapped<ProcessError>()->program(), "java");
 }
 
+TEST(AuthErrorNames, NameEveryKindAndReadBack) {
+  for (std::uint8_t i = 0; i <= static_cast<std::uint8_t>(accounts::AuthError::Kind::Unexpected); ++i) {
+    const accounts::AuthError error(static_cast<accounts::AuthError::Kind>(i), "d");
+    EXPECT_EQ(accounts::AuthError::named(error.kind_name(), "d"), error) << error.kind_name();
+  }
+  EXPECT_FALSE(accounts::AuthError::named("signed-in"));
+}
+
 TEST(LaunchFailureOfServiceError, CarriesTheProblemsTheUiActsOn) {
   struct Case {
     ServiceError error;
@@ -72,6 +81,10 @@ TEST(LaunchFailureOfServiceError, CarriesTheProblemsTheUiActsOn) {
       {ServiceError(LaunchServiceError::world_missing("w")), LaunchProblem::world_missing("w")},
       {ServiceError(LaunchServiceError::hook("after exit", 1, false)), std::nullopt},
       {ServiceError::no_account(), std::nullopt},
+      {ServiceError(accounts::AuthError::unreachable("timed out")), LaunchProblem::sign_in("unreachable", "timed out")},
+      {ServiceError(accounts::AuthError::refused("403")), LaunchProblem::sign_in("refused", "403")},
+      {ServiceError(accounts::AuthError(accounts::AuthError::Kind::NoXboxProfile)),
+       LaunchProblem::sign_in("no-xbox-profile", std::nullopt)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error.message());

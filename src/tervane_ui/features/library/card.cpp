@@ -287,10 +287,14 @@ void GameCard::rebuild() {
 
   auto* keys = new QHBoxLayout;
   keys->setContentsMargins(0, 0, 0, 0);
+  // The keys' own margins hold their shadows and part them; a wider Play label ("开始游戏")
+  // would otherwise squeeze the key below the width it paints.
+  keys->setSpacing(0);
   const std::string n = std::to_string(position_);
   keys->addWidget(
       play_ = new key::KeyButton(kit::action("live-play-" + n, i18n::text("library-play"), assets::UiIcon::Play, false,
                                              sending(send_, live::LiveIntent(intent::Play{.game = card_.id})))));
+  play_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   keys->addStretch(1);
   favorite_ =
       new key::KeyButton(key::KeySpec("live-favorite-" + n)

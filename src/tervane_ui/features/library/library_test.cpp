@@ -428,6 +428,23 @@ TEST_F(LibraryPage, PlayAndStarSendOnlyTheirOwnRequest) {
   EXPECT_EQ(sent_.back(), live::kind_of<intent::OpenGame>);
 }
 
+// A card's keys get the whole width they paint, in either language.
+TEST_F(LibraryPage, CardKeysAreNotSqueezedBelowTheirWidth) {
+  for (auto language : {i18n::Language::SimplifiedChinese, i18n::Language::English}) {
+    i18n::apply_language(language);
+    LibraryInputs inputs = twelve();
+    inputs.cards[0].name += " ";  // new data: the card builds its insides in this language
+    library_->set_inputs(inputs);
+    pump();
+    for (const char* id : {"live-play-0", "live-favorite-0", "live-card-more-0"}) {
+      auto* key = window_->findChild<key::KeyButton*>(id);
+      ASSERT_NE(key, nullptr) << id;
+      EXPECT_GE(key->width(), key->sizeHint().width()) << id;
+    }
+  }
+  i18n::apply_language(i18n::Language::SimplifiedChinese);
+}
+
 TEST_F(LibraryPage, EveryMenuEntrySendsItsRequestAndDeleteAsksFirst) {
   std::vector<std::size_t> sent;
   std::vector<std::string> games;

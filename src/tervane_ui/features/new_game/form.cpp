@@ -270,6 +270,8 @@ void NewGameForm::ask_loader_versions() {
 
 std::string NewGameForm::placeholder() const {
   auto version = game_version();
+  // "Vanilla" is a word of the sentence, not a name: each language words that game on its own.
+  if (!version && loader_ == Loader::Vanilla) return std::string(i18n::text("new-game-default-name-vanilla"));
   if (!version)
     return i18n::current_loader().format("new-game-default-name", {{"loader", live::loader_label(loader_)}});
   return live::loader_label(loader_) + " " + *version;

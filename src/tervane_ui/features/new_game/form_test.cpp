@@ -102,6 +102,9 @@ TEST_F(Form, ACatalogueWithoutAReleaseSelectsNothing) {
   EXPECT_FALSE(form->game_version());
   EXPECT_FALSE(form->request());
   EXPECT_TRUE(loader_requests().empty());
+  // Without a version the name is the loader's sentence; vanilla has a sentence of its own.
+  form->choose_loader(Loader::Vanilla);
+  EXPECT_EQ(form->default_name(), i18n::text("new-game-default-name-vanilla"));
 
   form->game_versions_arrived(std::unexpected(Failure{"Can't read the version list", "could not reach the service"}));
   EXPECT_EQ(form->game_picker().choices, PickerChoices(PickerFailed{"Can't read the version list"}));

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "tervane_core/instances/instance_store.hpp"
 #include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/controls/segments.hpp"
 #include "tervane_ui/features/new_game/version_picker.hpp"
@@ -71,6 +72,7 @@ NewGameDialog::NewGameDialog(NewGameForm* form) : form_(form) {
   name_ = new QLineEdit;
   name_->setObjectName(QStringLiteral("new-game-name"));
   name_->setFont(kit::ui_font(kit::rem(0.875f)));
+  name_->setMaxLength(static_cast<int>(tervane_core::instances::max_name_characters));
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { form_->set_name(text.toStdString()); });
   name_part_ = captioned(i18n::text("common-name"), name_);
   stack->addWidget(name_part_);

@@ -166,11 +166,11 @@ account-open-littleskin = Open LittleSkin
 account-server-add-menu = Add auth server…
 account-server-find = Find
 account-server-remove-title = Remove { $name }?
-account-server-remove-body = No account uses this server.
+account-server-remove-body = Only this server is forgotten; you can add it again later.
 account-server-remove-body-accounts =
     { $count ->
-        [one] 1 account uses this server and will need to sign in elsewhere.
-       *[other] { $count } accounts use this server and will need to sign in elsewhere.
+        [one] The server is forgotten and the 1 account signed in on it is removed, with its sign-in in the system credential store. Games and saves aren't affected.
+       *[other] The server is forgotten and the { $count } accounts signed in on it are removed, with their sign-ins in the system credential store. Games and saves aren't affected.
     }
 account-skin-browse = Browse…
 account-skin-pick-picture = Choose image
@@ -204,6 +204,7 @@ new-game-change = Change
 new-game-pick-game-version = Choose a game version
 new-game-pick-loader-version = Choose a loader version
 new-game-default-name = New { $loader } game
+new-game-default-name-vanilla = New vanilla game
 new-game-channel-snapshot = Snapshot
 new-game-channel-pre-release = Pre-release
 new-game-channel-candidate = Release candidate
@@ -356,8 +357,8 @@ instance-settings-command-wrapper-help = Goes in front of the Java command.
 instance-settings-command-post-help = A failure is only recorded, and it may run for up to 60 seconds.
 instance-settings-source = Source
 options-recover = Game has closed
-options-recovery-help = The game ended abnormally; its options may not have been saved. Recover them once the game has closed.
-options-load-failed = Couldn't read this game's options
+options-recovery-help = The game did not close normally last time. Once it has closed, check its options. Don’t confirm while it is still open.
+options-load-failed = Couldn’t read this game’s options.
 options-preset-change = Change…
 
 ## Account detail: look
@@ -855,7 +856,7 @@ account-auth-xbox-unavailable = Xbox services aren't available in this account's
 account-auth-adult-verification = This account needs adult verification on the Xbox site first
 account-auth-services-refused = The Minecraft services refused the sign-in
 account-auth-credential-store = The system credential store isn't available, so the sign-in can't be saved securely and didn't happen
-account-auth-network = Can't reach the Microsoft sign-in services; check that the device is online
+account-auth-network = Can't reach the sign-in service; check your network and try again
 account-auth-protocol = The sign-in services gave an answer the launcher doesn't understand; try again later
 account-yggdrasil-network = Can't connect to the auth server. It may be a network problem; check that the device is online, or use a proxy.
 account-yggdrasil-malformed = Can't parse the auth server's response; the server may be down.
@@ -1903,8 +1904,17 @@ instance-rename-title = Rename
 instance-rename-required = Enter a game name
 instance-copy-title = Copy game
 instance-copy-name-required = Enter the new game's name
+instance-field-game-name = Game name
+instance-field-new-game-name = New game name
+instance-name-too-long =
+    { $count ->
+        [one] A game name can be at most 1 character
+       *[other] A game name can be at most { $count } characters
+    }
+instance-name-control-character = A game name can't contain control characters
 instance-snapshot-title = Create snapshot
 instance-snapshot-note = Note
+instance-field-snapshot-note = What this snapshot is for (optional)
 instance-snapshot-scope = Scope
 instance-snapshot-scope-all = All worlds and settings
 instance-snapshot-scope-world = World · { $name }
@@ -1996,6 +2006,7 @@ map-unknown-blocks =
     }
 map-place = Add waypoint
 map-place-cancel = Cancel adding
+map-cancelled = Stopped before it finished
 map-placing-hint = Click the map to place the new waypoint.
 map-marker-hint = Click the map to place a marker
 map-route-hint =
@@ -2142,11 +2153,11 @@ map-litematica-placements = Litematica placements
 
 ## Schematic 3D preview: why a preview could not be made
 
-model-error-no-gpu = This computer has no graphics card that can show the 3D preview
-model-error-schematic = This schematic file cannot be read: { $detail }
-model-error-assets = The game's block textures cannot be read: { $detail }
-model-error-mesh = Building the 3D model failed: { $detail }
-model-error-render = Drawing failed: { $detail }
+model-error-no-gpu = This computer has no usable graphics device, so the 3D preview can't be shown
+model-error-parse = Can't read this schematic file
+model-error-pack = Can't read the game's texture pack
+model-error-mesh = Couldn't build the 3D preview
+model-error-render = Couldn't draw the 3D preview
 
 ## Discover: dependency prompt
 dependency-needs-more = { $mod_title } also needs these

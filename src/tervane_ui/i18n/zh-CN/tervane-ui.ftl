@@ -161,8 +161,8 @@ account-open-littleskin = 打开 LittleSkin
 account-server-add-menu = 添加认证服务器…
 account-server-find = 查找
 account-server-remove-title = 移除 { $name }？
-account-server-remove-body = 没有账户使用此服务器。
-account-server-remove-body-accounts = 有 { $count } 个账户使用此服务器，移除后它们需要改用其他方式登录。
+account-server-remove-body = 只会忘记这个服务器，之后可以再添加。
+account-server-remove-body-accounts = 将忘记此服务器，并移除在它上面登录的 { $count } 个账户及其保存在系统凭据存储中的登录信息。游戏和存档不受影响。
 account-skin-browse = 浏览…
 account-skin-pick-picture = 选择图片
 
@@ -195,6 +195,7 @@ new-game-change = 更改
 new-game-pick-game-version = 选择游戏版本
 new-game-pick-loader-version = 选择加载器版本
 new-game-default-name = 新的 { $loader } 游戏
+new-game-default-name-vanilla = 新的原版游戏
 new-game-channel-snapshot = 快照
 new-game-channel-pre-release = 预发布
 new-game-channel-candidate = 候选版
@@ -347,8 +348,8 @@ instance-settings-command-wrapper-help = 加在 Java 命令前面。
 instance-settings-command-post-help = 失败只会被记录，最多可运行 60 秒。
 instance-settings-source = 来源
 options-recover = 游戏已关闭
-options-recovery-help = 游戏异常结束，选项可能没有保存。游戏关闭后可以恢复。
-options-load-failed = 无法读取此游戏的选项
+options-recovery-help = 游戏上次没有正常关闭。等它关闭后，检查它的选项。游戏仍在运行时请不要确认。
+options-load-failed = 无法读取此游戏的选项。
 options-preset-change = 更改…
 
 ## 账户详情：外观
@@ -791,7 +792,7 @@ account-auth-xbox-unavailable = 此账户所在的国家或地区无法使用 Xb
 account-auth-adult-verification = 此账户需要先在 Xbox 网站上完成成人验证
 account-auth-services-refused = Minecraft 服务拒绝了此次登录
 account-auth-credential-store = 系统凭据存储不可用，无法安全保存登录信息，登录未完成
-account-auth-network = 无法连接微软登录服务，请检查设备是否联网
+account-auth-network = 无法连接登录服务，请检查网络后重试
 account-auth-protocol = 登录服务返回了无法识别的响应，请稍后再试
 account-yggdrasil-network = 无法连接认证服务器，可能是网络问题。请检查设备是否联网，或使用代理。
 account-yggdrasil-malformed = 无法解析认证服务器的响应，服务器可能已宕机。
@@ -1746,8 +1747,13 @@ instance-rename-title = 重命名
 instance-rename-required = 请输入游戏名称
 instance-copy-title = 复制游戏
 instance-copy-name-required = 请输入新游戏的名称
+instance-field-game-name = 游戏名称
+instance-field-new-game-name = 新游戏名称
+instance-name-too-long = 游戏名称最多 { $count } 个字符
+instance-name-control-character = 游戏名称不能包含控制字符
 instance-snapshot-title = 创建快照
 instance-snapshot-note = 备注
+instance-field-snapshot-note = 这个快照的用途（可选）
 instance-snapshot-scope = 范围
 instance-snapshot-scope-all = 所有世界和设置
 instance-snapshot-scope-world = 世界 · { $name }
@@ -1831,6 +1837,7 @@ map-tile-failed = 部分地图数据加载失败。请用这条消息旁的按�
 map-unknown-blocks = 有 { $count } 种方块不在颜色表中（可能来自模组），以紫色绘制。
 map-place = 添加路径点
 map-place-cancel = 取消添加
+map-cancelled = 已在完成前停止
 map-placing-hint = 点击地图放置新路径点。
 map-marker-hint = 点击地图放置标记
 map-route-hint = 已选 { $count } 个点；至少两个点后可完成
@@ -1951,10 +1958,10 @@ map-litematica-placements = Litematica 投影摆放
 ## Schematic 3D preview: why a preview could not be made
 
 model-error-no-gpu = 这台电脑没有可用的显卡，没法显示 3D 预览
-model-error-schematic = 读不懂这个投影文件：{ $detail }
-model-error-assets = 游戏的贴图包读不出来：{ $detail }
-model-error-mesh = 生成 3D 模型失败：{ $detail }
-model-error-render = 绘制失败：{ $detail }
+model-error-parse = 无法读取这个投影文件
+model-error-pack = 无法读取游戏的贴图包
+model-error-mesh = 无法生成 3D 预览
+model-error-render = 无法绘制 3D 预览
 
 ## Discover: dependency prompt
 dependency-needs-more = { $mod_title } 还需要这些

@@ -1,9 +1,12 @@
 #include "tervane_ui/instance_detail/settings/editors.hpp"
 
+#include <algorithm>
 #include <utility>
 
+#include "tervane_core/instances/instance_store.hpp"
 #include "tervane_core/instances/store_error.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_text/utf8.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/settings/java.hpp"
 
@@ -173,6 +176,33 @@ std::optional<std::string> snapshot_world(const std::optional<std::string>& chos
     if (world.folder == *chosen) return world.folder;
   }
   return std::nullopt;
+}
+
+std::size_t name_limit() { return tervane_core::instances::max_name_characters; }
+
+std::optional<std::string> name_problem(std::string_view name) {
+  const auto characters = tervane_text::code_points(name);
+  if (std::ranges::any_of(characters, tervane_text::is_control))
+    return std::string(i18n::text("instance-name-control-character"));
+  if (characters.size() > name_limit()) {
+    return i18n::current_loader().format("instance-name-too-long",
+                                         {{"count", static_cast<std::int64_t>(name_limit())}});
+  }
+  return std::nullopt;
+}
+
+std::string within_name_limit(std::string name) {
+  if (!tervane_text::is_valid_utf8(name)) return name;
+  std::size_t seen = 0;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    // A byte that does not continue a character starts one.
+    if ((static_cast<unsigned char>(name[at]) & 0xC0U) == 0x80U) continue;
+    if (seen++ == name_limit()) {
+      name.resize(at);
+      break;
+    }
+  }
+  return name;
 }
 
 }  // namespace tervane_ui::instance_detail::settings::editors

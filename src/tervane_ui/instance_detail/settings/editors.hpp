@@ -8,6 +8,7 @@
 // Pure functions but for the catalogue look-ups; UI thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -36,12 +37,22 @@ std::expected<tervane_core::instances::InstanceSettings, std::string> memory_dra
     tervane_core::instances::InstanceSettings settings, const tervane_core::settings::LauncherSettings& launcher,
     std::string_view minimum, std::string_view maximum);
 
+// The longest game name in characters: the name inputs stop there.
+std::size_t name_limit();
+// The page's sentence for a trimmed, non-empty game name the library would refuse (too long, a
+// control character), so the player never reads the library's own English.
+std::optional<std::string> name_problem(std::string_view name);
+// The name cut to the limit, at a character.
+std::string within_name_limit(std::string name);
+
 enum class EditorKind : std::uint8_t { Rename = 0, Memory = 1, Copy = 2, Snapshot = 3, Server = 4 };
 
 // The open page editor and its inputs; the inputs keep their texts after it closes.
 struct EditorState {
   std::optional<EditorKind> open;
   std::optional<std::string> error;
+  // The library's own text behind a failure the host answered, for its Technical details.
+  std::optional<std::string> error_detail;
   std::string rename;
   std::string min_memory;
   std::string max_memory;

@@ -38,6 +38,8 @@ using editors::EditorKind;
 using Weak = QPointer<InstanceDetailView>;
 using Window = QPointer<QWidget>;
 
+const int name_limit = static_cast<int>(editors::name_limit());
+
 QWidget* column(float gap_rem) {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
@@ -302,7 +304,10 @@ class EditorDialog final : public kit::DialogPanel {
     const kit::KitColors colors = kit::body();
     auto& state = view.editor();
     switch (kind) {
-      case EditorKind::Rename: field("instance-rename", "common-name", "rename-info", i18n::text("instance-rename-help"), state.rename); break;
+      case EditorKind::Rename:
+        field("instance-rename", "common-name", "rename-info", i18n::text("instance-rename-help"), state.rename,
+              "instance-field-game-name", name_limit);
+        break;
       case EditorKind::Memory:
         field("instance-min-memory", "settings-memory-min", "min-info", i18n::text("instance-min-memory-help"),
               state.min_memory);
@@ -311,7 +316,8 @@ class EditorDialog final : public kit::DialogPanel {
         note(i18n::text("instance-memory-help-footer"), colors.muted);
         break;
       case EditorKind::Copy: {
-        field("instance-copy-name", "instance-copy-name", "copy-info", i18n::text("instance-copy-help"), state.copy_name);
+        field("instance-copy-name", "instance-copy-name", "copy-info", i18n::text("instance-copy-help"), state.copy_name,
+              "instance-field-new-game-name", name_limit);
         auto* fader = new controls::Fader(controls::FaderSpec("copy-worlds", state.copy_worlds,
                                                               i18n::text("instance-copy-include-worlds"), {})
                                               .show_label());
@@ -339,6 +345,9 @@ class EditorDialog final : public kit::DialogPanel {
     problem_->setObjectName(QStringLiteral("instance-editor-problem"));
     problem_->setWordWrap(true);
     column()->addWidget(problem_);
+    technical_ = new key::KeyButton;
+    technical_->hide();
+    column()->addWidget(technical_, 0, Qt::AlignLeft);
     if (kind == EditorKind::Memory) {
       reset_ = new key::KeyButton(kit::ghost("instance-memory-reset", i18n::text("instance-memory-reset"), [this] {
         if (view_) view_->reset_memory(window_.data());
@@ -373,7 +382,7 @@ class EditorDialog final : public kit::DialogPanel {
 
  private:
   void field(std::string_view id, std::string_view label, std::string_view tip_id, std::string_view help,
-             std::string& text, std::optional<std::string_view> placeholder = std::nullopt) {
+             std::string& text, std::string_view placeholder = "instance-field-inherit-default", int limit = 0) {
     const kit::KitColors colors = kit::body();
     auto* head = new QWidget;
     auto* line = new QHBoxLayout(head);
@@ -385,10 +394,8 @@ class EditorDialog final : public kit::DialogPanel {
     column()->addWidget(head);
     auto* input = new QLineEdit(qs(text));
     input->setObjectName(qs(id));
-    input->setPlaceholderText(qs(i18n::text(placeholder ? *placeholder
-                                            : label == "common-name" || label == "instance-copy-name"
-                                                ? std::string_view("instance-field-game-name")
-                                                : std::string_view("instance-field-inherit-default"))));
+    input->setPlaceholderText(qs(i18n::text(placeholder)));
+    if (limit > 0) input->setMaxLength(limit);
     // Typing changes the inputs only; nothing is drawn again for it.
     QObject::connect(input, &QLineEdit::textEdited, this, [this, &text](const QString& typed) {
       if (view_) text = typed.toStdString();
@@ -407,7 +414,8 @@ class EditorDialog final : public kit::DialogPanel {
   }
 
   void snapshot_fields(const kit::KitColors& colors) {
-    field("instance-snapshot-note", "instance-snapshot-note", "snapshot-info", "", view_->editor().snapshot_note);
+    field("instance-snapshot-note", "instance-snapshot-note", "snapshot-info", "", view_->editor().snapshot_note,
+          "instance-field-snapshot-note");
     column()->addWidget(kit::text_label(i18n::text("instance-snapshot-scope"), kit::ui_font(kit::rem(0.8125f), 500), colors.ink));
     scopes_ = new QWidget;
     auto* list = new QVBoxLayout(scopes_);
@@ -455,6 +463,9 @@ class EditorDialog final : public kit::DialogPanel {
     const auto& error = view_->editor().error;
     problem_->setText(error ? qs(*error) : QString());
     problem_->setVisible(error.has_value());
+    const auto& detail = view_->editor().error_detail;
+    if (detail) technical_->apply(kit::technical("instance-editor-technical", *detail, this));
+    technical_->setVisible(detail.has_value());
     for (QLineEdit* input : inputs_) input->setEnabled(!busy);
     for (key::KeyButton* key : {reset_, cancel_, primary_}) {
       if (key != nullptr) key->setEnabled(!busy);
@@ -468,6 +479,7 @@ class EditorDialog final : public kit::DialogPanel {
   Window window_;
   std::vector<QLineEdit*> inputs_;
   QLabel* problem_ = nullptr;
+  key::KeyButton* technical_ = nullptr;
   QWidget* scopes_ = nullptr;
   key::KeyButton* reset_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
