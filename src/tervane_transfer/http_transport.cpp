@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -69,6 +70,13 @@ bool retryable(CURLcode code) {
     case CURLE_SSL_CONNECT_ERROR: return true;
     default: return false;
   }
+}
+
+using Clock = std::chrono::steady_clock;
+
+std::string duration_text(std::chrono::milliseconds span) {
+  if (span.count() % 1000 == 0) return fmt::format("{} s", span.count() / 1000);
+  return fmt::format("{} ms", span.count());
 }
 
 std::string curl_message(CURLcode code, const char* detail) {
@@ -245,6 +253,9 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   bool follow = true;
   // The driver owes the reader a wake at the end of its turn.
   bool wake_due = false;
+  // The stretch the no-progress rule is judging, and the bytes that arrived in it.
+  Clock::time_point stretch_start{};
+  std::uint64_t stretch_bytes = 0;
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::size_t buffer_limit;
 
@@ -393,8 +404,13 @@ class CurlDriver {
       while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
         if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
       }
+      const auto now = Clock::now();
+      if (now >= next_check_) {
+        end_stalled(now);
+        next_check_ = now + check_period();
+      }
       pay_owed_wakes();
-      curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      curl().multi_poll(multi_, nullptr, 0, poll_time(), nullptr);
     }
     for (auto& [raw, exchange] : active_) {
       curl().multi_remove_handle(multi_, exchange->easy);
@@ -409,6 +425,7 @@ class CurlDriver {
     switch (kind) {
       case Command::Add:
         if (curl().multi_add_handle(multi_, exchange->easy) == CURLM_OK) {
+          exchange->stretch_start = Clock::now();
           active_.emplace(exchange.get(), exchange);
         } else {
           finish(*exchange, CURLE_FAILED_INIT, "could not start the request");
@@ -419,7 +436,12 @@ class CurlDriver {
         break;
       case Command::Unpause:
         // May call the write callback at once, which may pause again.
-        if (active_.contains(exchange.get())) curl().easy_pause(exchange->easy, CURLPAUSE_CONT);
+        if (active_.contains(exchange.get())) {
+          // The time the reader held the connection back is not the server's.
+          exchange->stretch_start = Clock::now();
+          exchange->stretch_bytes = 0;
+          curl().easy_pause(exchange->easy, CURLPAUSE_CONT);
+        }
         break;
     }
   }
@@ -437,6 +459,70 @@ class CurlDriver {
     // reset frees what curl allocated on this thread, where a reader's frees would contend for
     // this thread's heap. Nothing reads the handle after `finish`.
     share_->give_back_handle(std::exchange(exchange->easy, nullptr));
+  }
+
+  // How often the no-progress rule looks: often enough that a stretch ends close to its length.
+  std::chrono::milliseconds check_period() const {
+    return std::clamp(options_.limits.no_progress / 8, std::chrono::milliseconds(1), std::chrono::milliseconds(1000));
+  }
+
+  int poll_time() const {
+    if (active_.empty()) return 1000;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_check_ - Clock::now()).count();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, 1000));
+  }
+
+  // Fails every connection that delivered less over its last stretch than the low-speed figure
+  // asks for: a server that stalls, or drips, gives way to the next attempt or source.
+  void end_stalled(Clock::time_point now) {
+    const auto stretch = options_.limits.no_progress;
+    std::vector<std::shared_ptr<Exchange>> stalled;
+    for (auto& [raw, exchange] : active_) {
+      bool paused = false;
+      {
+        tervane_runtime::MutexLock lock(exchange->mutex);
+        paused = exchange->paused;
+      }
+      if (paused) {
+        exchange->stretch_start = now;
+        exchange->stretch_bytes = 0;
+        continue;
+      }
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - exchange->stretch_start);
+      if (elapsed < stretch) continue;
+      const auto wanted = static_cast<std::uint64_t>(static_cast<double>(options_.limits.low_speed) *
+                                                     static_cast<double>(elapsed.count()) / 1000.0);
+      if (exchange->stretch_bytes == 0 || exchange->stretch_bytes < wanted) {
+        stalled.push_back(exchange);
+      } else {
+        exchange->stretch_start = now;
+        exchange->stretch_bytes = 0;
+      }
+    }
+    for (auto& exchange : stalled) {
+      const bool silent = exchange->stretch_bytes == 0;
+      active_.erase(exchange.get());
+      curl().multi_remove_handle(multi_, exchange->easy);
+      const std::string reason =
+          silent ? fmt::format("no data arrived for {}", duration_text(stretch))
+                 : fmt::format("the server sent less than {} bytes a second for {}", options_.limits.low_speed,
+                               duration_text(stretch));
+      finish(*exchange, TransportError{reason, true});
+      share_->give_back_handle(std::exchange(exchange->easy, nullptr));
+    }
+  }
+
+  static void finish(Exchange& exchange, TransportError error) {
+    {
+      tervane_runtime::MutexLock lock(exchange.mutex);
+      exchange.finished = true;
+      if (!exchange.answered) {
+        exchange.failure = std::move(error);
+      } else {
+        exchange.body_error = std::move(error);
+      }
+    }
+    wake_reader(exchange);
   }
 
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {
@@ -463,6 +549,7 @@ class CurlDriver {
   // A wake-up is on its way for the queued commands.
   bool wake_sent_ TERVANE_GUARDED_BY(mutex_) = false;
   std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
+  Clock::time_point next_check_{};                                    // driver thread only
   std::thread thread_;
 };
 
@@ -508,6 +595,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
   const std::string_view line(data, length);
+  exchange.stretch_bytes += length;
   bool answered = false;
   {
     tervane_runtime::MutexLock lock(exchange.mutex);
@@ -559,6 +647,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+  exchange.stretch_bytes += length;
   bool streaming = false;
   bool full = false;
   {
@@ -839,6 +928,11 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, detail::on_body);
   curl.easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
   if (const auto& ca = driver->options().ca_file) curl.easy_setopt(easy, CURLOPT_CAINFO, ca->c_str());
+  const TransferLimits& limits = driver->options().limits;
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+  curl.easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl.easy_setopt(easy, CURLOPT_TCP_KEEPIDLE, static_cast<long>(limits.keep_alive.count()));
+  curl.easy_setopt(easy, CURLOPT_TCP_KEEPINTVL, static_cast<long>(limits.keep_alive.count()));
   if (pin) {
     exchange->connect_to = curl.slist_append(nullptr, pin->connect_to.c_str());
     exchange->resolve = curl.slist_append(nullptr, pin->resolve.c_str());
