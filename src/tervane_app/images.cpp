@@ -12,7 +12,10 @@ using tervane_ui::pictures::LoadError;
 
 std::expected<std::shared_ptr<ImageClient>, std::string> ImageClient::create(Options options) {
   tervane_transfer::HttpTransportOptions transport_options{
-      .ca_file = options.ca_file, .user_agent = std::string(user_agent), .thread_name = "tervane-images"};
+      .ca_file = options.ca_file,
+      .user_agent = std::string(user_agent),
+      .thread_name = "tervane-images",
+      .addresses = options.addresses};
   auto transport = tervane_transfer::HttpTransport::create(std::move(transport_options));
   if (!transport) return std::unexpected(transport.error().message);
   return std::shared_ptr<ImageClient>(

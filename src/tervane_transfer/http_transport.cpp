@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -256,6 +258,12 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   // The stretch the no-progress rule is judging, and the bytes that arrived in it.
   Clock::time_point stretch_start{};
   std::uint64_t stretch_bytes = 0;
+  // The transport's address rule; the redirects taken so far, the kinds of address the request's
+  // own address was of, and the address refused, if one was.
+  const AddressRule* addresses = nullptr;
+  int hops = 0;
+  unsigned origin_kinds = reach::none;
+  std::optional<std::string> refused;
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::size_t buffer_limit;
 
@@ -531,6 +539,13 @@ class CurlDriver {
       exchange.finished = true;
       if (code == CURLE_OK) {
         exchange.mark_answered();
+      } else if (exchange.refused) {
+        const TransportError refusal{refused_address_text(*exchange.refused), false};
+        if (exchange.answered) {
+          exchange.body_error = refusal;
+        } else {
+          exchange.failure = refusal;
+        }
       } else if (!exchange.answered) {
         exchange.failure = TransportError{curl_message(code, detail), retryable(code)};
       } else {
@@ -591,6 +606,57 @@ class DriverStart {
 
 namespace {
 
+// Whether the request may reach `address`: always on its own address under `Redirects` (whose
+// kinds then bound its redirects), only where allowed under `Everything`.
+bool may_reach(Exchange& exchange, const std::string& address, std::uint16_t port) {
+  const AddressRule& rule = *exchange.addresses;
+  if (rule.mode == AddressRule::Mode::Open) return true;
+  const unsigned kind = rule.kind_of(address, port);
+  unsigned allowed = rule.allowed;
+  if (rule.mode == AddressRule::Mode::Redirects) {
+    if (exchange.hops == 0) {
+      exchange.origin_kinds |= kind;
+      return true;
+    }
+    allowed |= exchange.origin_kinds;
+  }
+  if ((kind & ~allowed) == 0) return true;
+  const bool v6 = address.find(':') != std::string::npos;
+  exchange.refused = v6 ? fmt::format("[{}]:{}", address, port) : fmt::format("{}:{}", address, port);
+  return false;
+}
+
+// Before a connection is opened: nothing is sent to an address the rule refuses.
+curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* target) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  char text[INET6_ADDRSTRLEN] = {};
+  std::uint16_t port = 0;
+  if (target->family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&target->addr);
+    ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    port = ntohs(in->sin_port);
+  } else if (target->family == AF_INET6) {
+    const auto* in = reinterpret_cast<const sockaddr_in6*>(&target->addr);
+    ::inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+    port = ntohs(in->sin6_port);
+  } else {
+    return CURL_SOCKET_BAD;
+  }
+  if (!may_reach(exchange, text, port)) return CURL_SOCKET_BAD;
+  return ::socket(target->family, target->socktype | SOCK_CLOEXEC, target->protocol);
+}
+
+// Before each request goes out, on a new connection or one kept from before.
+int on_request_ready(void* user, char* primary_ip, char*, int primary_port, int) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  if (!primary_ip || may_reach(exchange, primary_ip, static_cast<std::uint16_t>(primary_port))) {
+    // Another address of the host may have been refused before this one was let through.
+    exchange.refused.reset();
+    return CURL_PREREQFUNC_OK;
+  }
+  return CURL_PREREQFUNC_ABORT;
+}
+
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
@@ -624,6 +690,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         exchange.mark_answered();
         answered = true;
       }
+      if (redirected) ++exchange.hops;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string name(trim(line.substr(0, colon)));
       std::transform(name.begin(), name.end(), name.begin(),
@@ -904,6 +971,19 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   if (!started) return PendingResponse::ready(std::unexpected(started.error()));
   const std::shared_ptr<detail::CurlDriver>& driver = *started;
   const detail::CurlLibrary& curl = detail::loaded_curl();
+  // An address written into the URL is refused before curl sees it, so not even a proxy is asked.
+  if (const AddressRule& rule = driver->options().addresses; rule.mode == AddressRule::Mode::Everything) {
+    if (const auto parsed = parse_url(request.url)) {
+      if (const auto literal = literal_address(parsed->host)) {
+        const auto port = parsed->port_number();
+        if ((rule.kind_of(*literal, port) & ~rule.allowed) != 0) {
+          const bool v6 = literal->find(':') != std::string::npos;
+          return detail::refuse(refused_address_text(v6 ? fmt::format("[{}]:{}", *literal, port)
+                                                        : fmt::format("{}:{}", *literal, port)));
+        }
+      }
+    }
+  }
   auto exchange = std::make_shared<Exchange>(driver->options().body_buffer, driver->share());
   exchange->follow = follow_redirects;
   CURL* easy = exchange->share->take_handle();
@@ -933,6 +1013,13 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   curl.easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
   curl.easy_setopt(easy, CURLOPT_TCP_KEEPIDLE, static_cast<long>(limits.keep_alive.count()));
   curl.easy_setopt(easy, CURLOPT_TCP_KEEPINTVL, static_cast<long>(limits.keep_alive.count()));
+  exchange->addresses = &driver->options().addresses;
+  if (exchange->addresses->mode != AddressRule::Mode::Open) {
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, detail::on_open_socket);
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, exchange.get());
+    curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, detail::on_request_ready);
+    curl.easy_setopt(easy, CURLOPT_PREREQDATA, exchange.get());
+  }
   if (pin) {
     exchange->connect_to = curl.slist_append(nullptr, pin->connect_to.c_str());
     exchange->resolve = curl.slist_append(nullptr, pin->resolve.c_str());

@@ -10,7 +10,8 @@
 // dropping it, which takes effect at once even while a server stalls; on its own a request fails,
 // as worth another try, when its connection does not stand within the connect deadline or
 // delivers too little within the no-progress stretch (see `TransferLimits`). Connections are
-// probed with TCP keep-alive.
+// probed with TCP keep-alive. By default a redirect from a public address never leads to this
+// computer or the player's network (see `AddressRule`).
 //
 //   auto transport = HttpTransport::create({.ca_file = authority.ca_file()});
 //   auto response = transport->get("https://127.0.0.1:8443/file").wait();
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "tervane_transfer/addresses.hpp"
 #include "tervane_transfer/limits.hpp"
 #include "tervane_transfer/transport.hpp"
 
@@ -45,6 +47,10 @@ struct HttpTransportOptions {
   std::string thread_name{};
   // Only the connect, no-progress, low-speed and keep-alive figures apply here.
   TransferLimits limits{};
+  // Where requests may connect, checked on the resolved address before each connection opens and
+  // before a request goes out on a connection used again. A refused address fails its request,
+  // not worth another try, with `refused_address_text`.
+  AddressRule addresses{};
 };
 
 class HttpTransport final : public Transport {

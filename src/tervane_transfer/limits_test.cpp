@@ -77,13 +77,12 @@ TEST(TransferLimits, AServerThatStallsOrDripsBelowTheFloorFailsItsRequestAsWorth
 
 TEST(TransferLimits, ADripThatKeepsDeliveringWithinTheStretchIsProgress) {
   HttpServer server;
-  const std::string body = testing::pattern(40);
+  // A byte every 10 ms over three stretches: slow, but never a stretch without bytes, and no
+  // floor to fall under.
+  const std::string body = testing::pattern(90);
   server.serve("/f", body);
-  // A byte every 10 ms: slow, but never a stretch without bytes, and no floor to fall under.
   server.inject("/f", When::always(), Fault::throttle(1, 10ms));
-  auto limits = quick_limits();
-  limits.no_progress = 1s;
-  const auto transport = quick_transport(limits);
+  const auto transport = quick_transport();
   auto got = fetched(*transport, server.url("/f"));
   ASSERT_TRUE(got) << got.error().message;
   EXPECT_EQ(*got, body);
