@@ -44,6 +44,7 @@ double client_seconds(tervane_app::images::ImageClient& client, const std::vecto
   std::atomic<std::size_t> next{0};
   auto begin = Clock::now();
   std::vector<std::jthread> threads;
+  threads.reserve(static_cast<std::size_t>(in_flight));
   for (int t = 0; t < in_flight; ++t) {
     threads.emplace_back([&] {
       for (std::size_t i = next++; i < addresses.size(); i = next++) {

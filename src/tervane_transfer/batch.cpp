@@ -278,7 +278,8 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
     const auto seen = signal->generation();
     if (cancelled()) return std::unexpected(fetch_cancelled());
     if (late()) return std::unexpected(too_late());
-    if ((answer = pending.poll())) break;
+    answer = pending.poll();
+    if (answer) break;
     signal->wait(seen, deadline);
   }
   pending.set_waker(nullptr);

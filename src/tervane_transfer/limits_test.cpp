@@ -40,9 +40,13 @@ std::expected<std::string, TransportError> fetched(const Transport& transport, c
   auto response = transport.get(url).wait();
   if (!response) return std::unexpected(response.error());
   std::string text;
-  while (auto item = response->body.next()) {
-    if (!*item) return std::unexpected(item->error());
-    text.append((*item)->begin(), (*item)->end());
+  // Checked in the body, not the loop's head, where tidy loses the check.
+  for (;;) {
+    auto item = response->body.next();
+    if (!item) break;
+    const auto& piece = *item;
+    if (!piece) return std::unexpected(piece.error());
+    text.append(piece->begin(), piece->end());
   }
   return text;
 }
