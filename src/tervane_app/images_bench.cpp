@@ -78,11 +78,10 @@ void icons_from_nginx(benchmark::State& state) {
                      " --cacert '" + authority.ca_file().string() + "' -K '" + (root.path() / "curl.config").string() +
                      "' >/dev/null 2>&1";
   auto client =
-      tervane_app::images::ImageClient::create(
-          {.limit = std::chrono::seconds(30),
-           .ca_file = authority.ca_file(),
-           .addresses = {.mode = tervane_transfer::AddressRule::Mode::Everything,
-                         .allowed = tervane_transfer::reach::loopback}});
+      tervane_app::images::ImageClient::create({.limit = std::chrono::seconds(30),
+                                                .ca_file = authority.ca_file(),
+                                                .addresses = {.mode = tervane_transfer::AddressRule::Mode::Everything,
+                                                              .allowed = tervane_transfer::reach::loopback}});
   if (!client) {
     state.SkipWithError(client.error().c_str());
     return;

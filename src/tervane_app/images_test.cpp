@@ -130,7 +130,8 @@ TEST(ImageClient, RefusesBodiesPast32MiBAndGivesUpOnASilentServer) {
   server.inject("/silent.png", When::always(), Fault::stall_before_headers());
   server.serve("/chunked.png", std::string((40u << 20), 'y'));
   server.inject("/chunked.png", When::always(), Fault::chunked());
-  auto client = ImageClient::create({.limit = std::chrono::seconds(1), .ca_file = {}, .addresses = through_loopback().addresses});
+  auto client =
+      ImageClient::create({.limit = std::chrono::seconds(1), .ca_file = {}, .addresses = through_loopback().addresses});
   ASSERT_TRUE(client);
   EXPECT_FALSE((*client)->send(server.url("/huge.png")));     // by its declared length
   EXPECT_FALSE((*client)->send(server.url("/chunked.png")));  // while reading

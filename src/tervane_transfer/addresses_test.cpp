@@ -68,9 +68,9 @@ TEST(AddressRule, ARedirectFromAPublicSiteNeverReachesThisComputer) {
   for (const char* path : {"/plain", "/hex"}) {
     auto answer = transport.get(site.url(path)).wait();
     ASSERT_FALSE(answer) << path;
-    EXPECT_EQ(answer.error().message,
-              fmt::format("refused to connect to 127.0.0.1:{}: it is on this computer or its local network",
-                          inside.port()));
+    EXPECT_EQ(
+        answer.error().message,
+        fmt::format("refused to connect to 127.0.0.1:{}: it is on this computer or its local network", inside.port()));
     EXPECT_FALSE(answer.error().retryable);
   }
   EXPECT_EQ(inside.requests("/secret"), 0u);
@@ -91,7 +91,8 @@ TEST(AddressRule, TheEngineDoesNotPublishWhatARedirectIntoThePlayersMachineAnswe
   inside.serve("/secret", "inside");
   site.redirect("/file.jar", 302, inside.url("/secret"));
   tervane_testkit::TempDir dir;
-  auto transport = std::make_shared<DefaultTransport>(*DefaultTransport::create({.addresses = outside_port(site.port())}));
+  auto transport =
+      std::make_shared<DefaultTransport>(*DefaultTransport::create({.addresses = outside_port(site.port())}));
   auto engine = *TransferEngine::create(transport, 2);
   auto request = *TransferRequest::create("file", {site.url("/file.jar")}, dir.path() / "file.jar");
   auto outcome = engine.transfer(request, {});

@@ -511,10 +511,9 @@ class CurlDriver {
       const bool silent = exchange->stretch_bytes == 0;
       active_.erase(exchange.get());
       curl().multi_remove_handle(multi_, exchange->easy);
-      const std::string reason =
-          silent ? fmt::format("no data arrived for {}", duration_text(stretch))
-                 : fmt::format("the server sent less than {} bytes a second for {}", options_.limits.low_speed,
-                               duration_text(stretch));
+      const std::string reason = silent ? fmt::format("no data arrived for {}", duration_text(stretch))
+                                        : fmt::format("the server sent less than {} bytes a second for {}",
+                                                      options_.limits.low_speed, duration_text(stretch));
       finish(*exchange, TransportError{reason, true});
       share_->give_back_handle(std::exchange(exchange->easy, nullptr));
     }
@@ -564,7 +563,7 @@ class CurlDriver {
   // A wake-up is on its way for the queued commands.
   bool wake_sent_ TERVANE_GUARDED_BY(mutex_) = false;
   std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
-  Clock::time_point next_check_{};                                    // driver thread only
+  Clock::time_point next_check_{};                                   // driver thread only
   std::thread thread_;
 };
 
@@ -978,8 +977,8 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
         const auto port = parsed->port_number();
         if ((rule.kind_of(*literal, port) & ~rule.allowed) != 0) {
           const bool v6 = literal->find(':') != std::string::npos;
-          return detail::refuse(refused_address_text(v6 ? fmt::format("[{}]:{}", *literal, port)
-                                                        : fmt::format("{}:{}", *literal, port)));
+          return detail::refuse(
+              refused_address_text(v6 ? fmt::format("[{}]:{}", *literal, port) : fmt::format("{}:{}", *literal, port)));
         }
       }
     }

@@ -51,8 +51,7 @@ TEST(InstallRequest, PutsTheFileIntoTheKindsFolderWithItsChecks) {
   ASSERT_TRUE(mod);
   EXPECT_EQ(mod->destination, game / "mods" / "a.jar");
   EXPECT_EQ(mod->expected_size, 42u);
-  ASSERT_TRUE(mod->expected_digest);
-  EXPECT_EQ(mod->expected_digest->hex, sha1);
+  EXPECT_EQ(mod->expected_digest, (tervane_transfer::ContentDigest{tervane_transfer::ContentDigest::Kind::Sha1, sha1}));
   auto pack =
       install_request(ProjectKind::resource_pack, with_file({.filename = "r.zip", .sha1 = sha1}), game, {"https://x"});
   EXPECT_EQ(pack->destination, game / "resourcepacks" / "r.zip");
