@@ -1,10 +1,16 @@
 #include "tervane_transfer/limits.hpp"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include "tervane_testkit/http_server.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -77,6 +83,50 @@ TEST(TransferLimits, AServerThatStallsOrDripsBelowTheFloorFailsItsRequestAsWorth
     EXPECT_EQ(got.error().message, c.reason);
     EXPECT_TRUE(got.error().retryable);
   }
+}
+
+// A loopback listener that never accepts, its queue filled by one waiting connection: a further
+// connection's handshake is never answered, as with a host that drops it.
+class FullListener {
+ public:
+  FullListener() {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    (void)::connect(waiting_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  ~FullListener() {
+    ::close(waiting_);
+    ::close(listener_);
+  }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+
+  std::uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int waiting_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  std::uint16_t port_ = 0;
+};
+
+TEST(TransferLimits, AConnectionThatDoesNotStandInTimeFailsAsWorthAnotherTry) {
+  FullListener listener;
+  ASSERT_NE(listener.port(), 0);
+  auto limits = quick_limits();
+  limits.connect = 200ms;
+  limits.no_progress = std::chrono::minutes(10);
+  const auto transport = quick_transport(limits);
+  auto got = transport->get(fmt::format("http://127.0.0.1:{}/f", listener.port())).wait();
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(got.error().retryable);
+  EXPECT_NE(got.error().message.find("after 200 ms"), std::string::npos) << got.error().message;
 }
 
 TEST(TransferLimits, ADripThatKeepsDeliveringWithinTheStretchIsProgress) {
