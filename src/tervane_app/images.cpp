@@ -1,5 +1,7 @@
 #include "tervane_app/images.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "tervane_transfer/exchange.hpp"
@@ -11,8 +13,14 @@ namespace tervane_app::images {
 using tervane_ui::pictures::LoadError;
 
 std::expected<std::shared_ptr<ImageClient>, std::string> ImageClient::create(Options options) {
-  tervane_transfer::HttpTransportOptions transport_options{
-      .ca_file = options.ca_file, .user_agent = std::string(user_agent), .thread_name = "tervane-images"};
+  tervane_transfer::HttpTransportOptions transport_options{.ca_file = options.ca_file,
+                                                           .user_agent = std::string(user_agent),
+                                                           .thread_name = "tervane-images",
+                                                           .addresses = options.addresses};
+  // Every request has its own time limit, whose words the pictures show; the connection's
+  // no-progress rule is not to cut in first with other words.
+  transport_options.limits.no_progress =
+      std::max(transport_options.limits.no_progress, options.limit + std::chrono::milliseconds(1000));
   auto transport = tervane_transfer::HttpTransport::create(std::move(transport_options));
   if (!transport) return std::unexpected(transport.error().message);
   return std::shared_ptr<ImageClient>(

@@ -4,8 +4,9 @@
 // (30 s unless a test sets another).
 //
 // The addresses come from catalogue data, so only http and https addresses are fetched, for
-// the request and every redirect (at most 10); no cookies are kept; a body past 32 MiB is
-// refused, by its declared length or while it is read.
+// the request and every redirect (at most 10), and none on this computer or the player's network
+// (checked on the resolved address before each connection); no cookies are kept; a body past
+// 32 MiB is refused, by its declared length or while it is read.
 //
 //   auto client = ImageClient::create();                 // shared_ptr, or the reason it failed
 //   tervane_ui::pictures::use_fetch(*client);
@@ -23,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tervane_transfer/addresses.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 
 namespace tervane_transfer {
@@ -37,6 +39,8 @@ inline constexpr std::size_t body_limit = std::size_t{32} << 20;
 struct Options {
   std::chrono::milliseconds limit{std::chrono::seconds(30)};
   std::optional<std::filesystem::path> ca_file;  // tests trust their own authority
+  // Tests let their loopback peers through, or mark one as outside.
+  tervane_transfer::AddressRule addresses{.mode = tervane_transfer::AddressRule::Mode::Everything};
 };
 
 // What a request gives back: the status and the whole body.

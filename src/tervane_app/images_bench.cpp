@@ -44,6 +44,7 @@ double client_seconds(tervane_app::images::ImageClient& client, const std::vecto
   std::atomic<std::size_t> next{0};
   auto begin = Clock::now();
   std::vector<std::jthread> threads;
+  threads.reserve(static_cast<std::size_t>(in_flight));
   for (int t = 0; t < in_flight; ++t) {
     threads.emplace_back([&] {
       for (std::size_t i = next++; i < addresses.size(); i = next++) {
@@ -77,7 +78,10 @@ void icons_from_nginx(benchmark::State& state) {
                      " --cacert '" + authority.ca_file().string() + "' -K '" + (root.path() / "curl.config").string() +
                      "' >/dev/null 2>&1";
   auto client =
-      tervane_app::images::ImageClient::create({.limit = std::chrono::seconds(30), .ca_file = authority.ca_file()});
+      tervane_app::images::ImageClient::create({.limit = std::chrono::seconds(30),
+                                                .ca_file = authority.ca_file(),
+                                                .addresses = {.mode = tervane_transfer::AddressRule::Mode::Everything,
+                                                              .allowed = tervane_transfer::reach::loopback}});
   if (!client) {
     state.SkipWithError(client.error().c_str());
     return;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "tervane_image/jpeg.hpp"
@@ -27,6 +28,13 @@ using tervane_testkit::When;
 
 std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+// A client that lets the test's loopback peers through.
+Options through_loopback() {
+  Options options;
+  options.addresses.allowed = tervane_transfer::reach::loopback;
+  return options;
+}
+
 int threads_named(std::string_view name) {
   int count = 0;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
@@ -42,7 +50,7 @@ TEST(ImageClient, GetsWithItsUserAgentAndKeepsErrorStatuses) {
   server.serve("/icon.png", "PNGBYTES");
   server.route("GET", "/gone.png", HttpResponse::text(404, "Not Found  \r\nsecond line\n"));
   int before = threads_named("tervane-images");
-  auto client = ImageClient::create();
+  auto client = ImageClient::create(through_loopback());
   ASSERT_TRUE(client) << client.error();
   EXPECT_EQ(threads_named("tervane-images"), before);  // the transport starts with its first request
   auto ok = (*client)->send(server.url("/icon.png"));
@@ -66,7 +74,7 @@ TEST(ImageClient, FollowsRedirectsOverHttpOnlyAndRefusesOtherSchemes) {
   server.serve("/real.png", "REAL");
   server.redirect("/moved.png", 302, "/real.png");
   server.redirect("/to-file.png", 302, "file:///etc/passwd");
-  auto client = ImageClient::create();
+  auto client = ImageClient::create(through_loopback());
   ASSERT_TRUE(client);
   auto moved = (*client)->send(server.url("/moved.png"));
   ASSERT_TRUE(moved) << moved.error();
@@ -79,6 +87,42 @@ TEST(ImageClient, FollowsRedirectsOverHttpOnlyAndRefusesOtherSchemes) {
   }
 }
 
+TEST(ImageClient, RefusesPicturesOnThisComputerOrThePlayersNetworkBeforeConnecting) {
+  HttpServer server;
+  server.serve("/icon.png", "PNGBYTES");
+  HttpServer inside;
+  inside.serve("/router.png", "ROUTER");
+  server.redirect("/to-inside.png", 302, inside.url("/router.png"));
+  server.redirect("/to-hex.png", 302, fmt::format("http://0x7f000001:{}/router.png", inside.port()));
+  // As the player's client has it: nothing on this computer or its network. The literal
+  // addresses are refused before any connection opens, so nothing reaches them.
+  auto plain = ImageClient::create();
+  ASSERT_TRUE(plain);
+  const std::vector<std::string> inside_addresses{"http://192.168.1.1/router.png", "http://10.1.2.3/x.png",
+                                                  "http://169.254.169.254/latest/meta-data", server.url("/icon.png")};
+  for (const auto& address : inside_addresses) {
+    auto refused = (*plain)->send(address);
+    ASSERT_FALSE(refused) << address;
+    EXPECT_TRUE(refused.error().starts_with("image request failed: refused to connect to ")) << refused.error();
+    EXPECT_TRUE(refused.error().ends_with(": it is on this computer or its local network")) << refused.error();
+  }
+  EXPECT_EQ(server.requests("/icon.png"), 0u);
+  // The first server stands for a public site; its redirects into the player's machine stop.
+  Options outside;
+  outside.addresses.classify = [public_port = server.port()](const std::string& address, std::uint16_t port) {
+    return port == public_port ? tervane_transfer::reach::none : *tervane_transfer::reach_of({address});
+  };
+  auto client = ImageClient::create(outside);
+  ASSERT_TRUE(client);
+  EXPECT_EQ(text_of((*client)->send(server.url("/icon.png"))->body), "PNGBYTES");
+  for (const char* path : {"/to-inside.png", "/to-hex.png"}) {
+    auto refused = (*client)->send(server.url(path));
+    ASSERT_FALSE(refused) << path;
+    EXPECT_NE(refused.error().find("refused to connect to 127.0.0.1:"), std::string::npos) << refused.error();
+  }
+  EXPECT_EQ(inside.requests("/router.png"), 0u);
+}
+
 TEST(ImageClient, RefusesBodiesPast32MiBAndGivesUpOnASilentServer) {
   HttpServer server;
   server.serve("/huge.png", std::string((40u << 20), 'x'));
@@ -86,7 +130,8 @@ TEST(ImageClient, RefusesBodiesPast32MiBAndGivesUpOnASilentServer) {
   server.inject("/silent.png", When::always(), Fault::stall_before_headers());
   server.serve("/chunked.png", std::string((40u << 20), 'y'));
   server.inject("/chunked.png", When::always(), Fault::chunked());
-  auto client = ImageClient::create({.limit = std::chrono::seconds(1), .ca_file = {}});
+  auto client =
+      ImageClient::create({.limit = std::chrono::seconds(1), .ca_file = {}, .addresses = through_loopback().addresses});
   ASSERT_TRUE(client);
   EXPECT_FALSE((*client)->send(server.url("/huge.png")));     // by its declared length
   EXPECT_FALSE((*client)->send(server.url("/chunked.png")));  // while reading
@@ -133,7 +178,7 @@ TEST(ImageClient, FortyPictureViewsLoadEachLoopbackSourceOnceAndRedrawOnce) {
   }
   Gate gate;
   server.inject_all(When::always(), Fault::hold_before_headers(gate));
-  auto client = ImageClient::create();
+  auto client = ImageClient::create(through_loopback());
   ASSERT_TRUE(client) << client.error();
   PictureCache cache(2048, 64ull << 20, *client);
 

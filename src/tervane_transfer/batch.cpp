@@ -261,9 +261,28 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
     }
   }
 
+  // The whole attempt, from the request on: a server that drips a document in under the
+  // no-progress rule still gives way in time. Waiting for the budget is not the server's doing.
+  const auto limit_time = engine.options().limits.document;
+  const auto deadline = detail::Signal::Clock::now() + limit_time;
+  const auto late = [&] { return detail::Signal::Clock::now() >= deadline; };
+  const auto too_late = [&] {
+    const auto ms = limit_time.count();
+    const auto span = ms % 1000 == 0 ? fmt::format("{} s", ms / 1000) : fmt::format("{} ms", ms);
+    return FetchFailure{fmt::format("the document did not arrive within {}", span), false, true};
+  };
   auto pending = engine.transport->get(url);
-  auto answer = detail::await_answer(pending, *signal, cancelled);
-  if (!answer) return std::unexpected(fetch_cancelled());
+  std::optional<TransportResult> answer;
+  pending.set_waker(signal->waker());
+  for (;;) {
+    const auto seen = signal->generation();
+    if (cancelled()) return std::unexpected(fetch_cancelled());
+    if (late()) return std::unexpected(too_late());
+    answer = pending.poll();
+    if (answer) break;
+    signal->wait(seen, deadline);
+  }
+  pending.set_waker(nullptr);
   if (!*answer) return std::unexpected(FetchFailure{answer->error().message, false, answer->error().retryable});
   TransportResponse& response = **answer;
   if (response.status < 200 || response.status > 299) {
@@ -294,13 +313,14 @@ std::expected<Bytes, FetchFailure> fetch_once(const TransferEngine& engine, std:
   for (;;) {
     const auto seen = signal->generation();
     if (cancelled()) return std::unexpected(fetch_cancelled());
+    if (late()) return std::unexpected(too_late());
     auto item = body.poll();
     if (item.gathered > counted) {
       engine.budget.add_received(item.gathered - counted);
       counted = item.gathered;
     }
     if (item.state == BodyPoll::State::Pending) {
-      signal->wait(seen);
+      signal->wait(seen, deadline);
       continue;
     }
     if (item.state == BodyPoll::State::End) break;

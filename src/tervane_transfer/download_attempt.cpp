@@ -99,6 +99,18 @@ bool reaches_its_total(const TransportResponse& response, std::uint64_t offset, 
   return !last || saturating_add(*last, 1) == *range.total;
 }
 
+// A download with nothing to check it by may not grow without end: an endless body would fill
+// the disk and then be published.
+std::optional<std::uint64_t> ceiling_of(const TransferRequest& request, const TransferEngine& engine) {
+  if (request.expected_size || request.expected_digest) return std::nullopt;
+  return engine.options().limits.unchecked_ceiling;
+}
+
+std::string over_ceiling(std::uint64_t ceiling) {
+  return fmt::format("the file is larger than {} bytes, the most a download without a size or a digest may have",
+                     ceiling);
+}
+
 // A spare connection is taken only where a file may have more than one: the pieces start every
 // spare they are handed, so under a cap of one the first answer and the spare would fetch and
 // write the file side by side.
@@ -209,6 +221,10 @@ std::expected<std::uint64_t, AttemptFailure> download_once(AttemptContext& conte
 
   std::optional<std::uint64_t> total = request.expected_size;
   if (!total && response.content_length) total = saturating_add(*response.content_length, offset);
+  if (const auto ceiling = ceiling_of(request, engine); ceiling && total && *total > *ceiling) {
+    context.note.reset();
+    return std::unexpected(AttemptFailure::failed(over_ceiling(*ceiling), false));
+  }
 
   const bool sequential_only =
       context.sequential_sources && std::find(context.sequential_sources->begin(), context.sequential_sources->end(),
@@ -310,6 +326,8 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   };
   std::optional<AttemptFailure> failure;
   bool oversized = false;
+  const auto ceiling = ceiling_of(request, engine);
+  bool past_ceiling = false;
   const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
   for (;;) {
     auto item = detail::await_chunk(body, *signal, stop);
@@ -355,6 +373,10 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
       oversized = true;
       break;
     }
+    if (ceiling && present > *ceiling) {
+      past_ceiling = true;
+      break;
+    }
 
     if (may_switch && std::chrono::steady_clock::now() - switch_clock >= period) {
       switch_clock = std::chrono::steady_clock::now();
@@ -389,6 +411,11 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   if (behind) hasher = behind->finish(*signal);
 
   const std::uint64_t size = saturating_add(offset, received);
+  if (past_ceiling) {
+    // Like a file over its expected size: its bytes are not kept for another attempt.
+    context.note.reset();
+    return std::unexpected(AttemptFailure::failed(over_ceiling(*ceiling), false));
+  }
   if (oversized) {
     context.note.reset();
     return std::unexpected(AttemptFailure::failed(check(request, std::nullopt, received, size, {}).error(), true));

@@ -36,6 +36,7 @@
 #include "tervane_transfer/cancel.hpp"
 #include "tervane_transfer/events.hpp"
 #include "tervane_transfer/executor.hpp"
+#include "tervane_transfer/limits.hpp"
 #include "tervane_transfer/request.hpp"
 #include "tervane_transfer/resume_note.hpp"
 #include "tervane_transfer/transport.hpp"
@@ -57,6 +58,8 @@ struct EngineOptions {
   // Runs extra connections and batch workers. Without one the engine makes its own, shared by
   // its copies and joined when the last copy goes (which must not be one of its own jobs).
   std::shared_ptr<Executor> executor{};
+  // Only the document deadline (of `fetch`) and the unchecked ceiling apply here.
+  TransferLimits limits{};
 };
 
 class TransferEngine {

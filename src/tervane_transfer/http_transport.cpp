@@ -3,6 +3,8 @@
 #include <pthread.h>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -11,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -69,6 +72,13 @@ bool retryable(CURLcode code) {
     case CURLE_SSL_CONNECT_ERROR: return true;
     default: return false;
   }
+}
+
+using Clock = std::chrono::steady_clock;
+
+std::string duration_text(std::chrono::milliseconds span) {
+  if (span.count() % 1000 == 0) return fmt::format("{} s", span.count() / 1000);
+  return fmt::format("{} ms", span.count());
 }
 
 std::string curl_message(CURLcode code, const char* detail) {
@@ -245,6 +255,15 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   bool follow = true;
   // The driver owes the reader a wake at the end of its turn.
   bool wake_due = false;
+  // The stretch the no-progress rule is judging, and the bytes that arrived in it.
+  Clock::time_point stretch_start{};
+  std::uint64_t stretch_bytes = 0;
+  // The transport's address rule; the redirects taken so far, the kinds of address the request's
+  // own address was of, and the address refused, if one was.
+  const AddressRule* addresses = nullptr;
+  int hops = 0;
+  unsigned origin_kinds = reach::none;
+  std::optional<std::string> refused;
   char error_buffer[CURL_ERROR_SIZE] = {};
   const std::size_t buffer_limit;
 
@@ -393,8 +412,13 @@ class CurlDriver {
       while (CURLMsg* message = curl().multi_info_read(multi_, &left)) {
         if (message->msg == CURLMSG_DONE) complete(message->easy_handle, message->data.result);
       }
+      const auto now = Clock::now();
+      if (now >= next_check_) {
+        end_stalled(now);
+        next_check_ = now + check_period();
+      }
       pay_owed_wakes();
-      curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      curl().multi_poll(multi_, nullptr, 0, poll_time(), nullptr);
     }
     for (auto& [raw, exchange] : active_) {
       curl().multi_remove_handle(multi_, exchange->easy);
@@ -409,6 +433,7 @@ class CurlDriver {
     switch (kind) {
       case Command::Add:
         if (curl().multi_add_handle(multi_, exchange->easy) == CURLM_OK) {
+          exchange->stretch_start = Clock::now();
           active_.emplace(exchange.get(), exchange);
         } else {
           finish(*exchange, CURLE_FAILED_INIT, "could not start the request");
@@ -419,7 +444,12 @@ class CurlDriver {
         break;
       case Command::Unpause:
         // May call the write callback at once, which may pause again.
-        if (active_.contains(exchange.get())) curl().easy_pause(exchange->easy, CURLPAUSE_CONT);
+        if (active_.contains(exchange.get())) {
+          // The time the reader held the connection back is not the server's.
+          exchange->stretch_start = Clock::now();
+          exchange->stretch_bytes = 0;
+          curl().easy_pause(exchange->easy, CURLPAUSE_CONT);
+        }
         break;
     }
   }
@@ -439,12 +469,82 @@ class CurlDriver {
     share_->give_back_handle(std::exchange(exchange->easy, nullptr));
   }
 
+  // How often the no-progress rule looks: often enough that a stretch ends close to its length.
+  std::chrono::milliseconds check_period() const {
+    return std::clamp(options_.limits.no_progress / 8, std::chrono::milliseconds(1), std::chrono::milliseconds(1000));
+  }
+
+  int poll_time() const {
+    if (active_.empty()) return 1000;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_check_ - Clock::now()).count();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, 1000));
+  }
+
+  // Fails every connection that delivered less over its last stretch than the low-speed figure
+  // asks for: a server that stalls, or drips, gives way to the next attempt or source.
+  void end_stalled(Clock::time_point now) {
+    const auto stretch = options_.limits.no_progress;
+    std::vector<std::shared_ptr<Exchange>> stalled;
+    for (auto& [raw, exchange] : active_) {
+      bool paused = false;
+      {
+        tervane_runtime::MutexLock lock(exchange->mutex);
+        paused = exchange->paused;
+      }
+      if (paused) {
+        exchange->stretch_start = now;
+        exchange->stretch_bytes = 0;
+        continue;
+      }
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - exchange->stretch_start);
+      if (elapsed < stretch) continue;
+      const auto wanted = static_cast<std::uint64_t>(static_cast<double>(options_.limits.low_speed) *
+                                                     static_cast<double>(elapsed.count()) / 1000.0);
+      if (exchange->stretch_bytes == 0 || exchange->stretch_bytes < wanted) {
+        stalled.push_back(exchange);
+      } else {
+        exchange->stretch_start = now;
+        exchange->stretch_bytes = 0;
+      }
+    }
+    for (auto& exchange : stalled) {
+      const bool silent = exchange->stretch_bytes == 0;
+      active_.erase(exchange.get());
+      curl().multi_remove_handle(multi_, exchange->easy);
+      const std::string reason = silent ? fmt::format("no data arrived for {}", duration_text(stretch))
+                                        : fmt::format("the server sent less than {} bytes a second for {}",
+                                                      options_.limits.low_speed, duration_text(stretch));
+      finish(*exchange, TransportError{reason, true});
+      share_->give_back_handle(std::exchange(exchange->easy, nullptr));
+    }
+  }
+
+  static void finish(Exchange& exchange, TransportError error) {
+    {
+      tervane_runtime::MutexLock lock(exchange.mutex);
+      exchange.finished = true;
+      if (!exchange.answered) {
+        exchange.failure = std::move(error);
+      } else {
+        exchange.body_error = std::move(error);
+      }
+    }
+    wake_reader(exchange);
+  }
+
   static void finish(Exchange& exchange, CURLcode code, const char* detail) {
     {
       tervane_runtime::MutexLock lock(exchange.mutex);
       exchange.finished = true;
       if (code == CURLE_OK) {
         exchange.mark_answered();
+      } else if (exchange.refused) {
+        const TransportError refusal{refused_address_text(*exchange.refused), false};
+        if (exchange.answered) {
+          exchange.body_error = refusal;
+        } else {
+          exchange.failure = refusal;
+        }
       } else if (!exchange.answered) {
         exchange.failure = TransportError{curl_message(code, detail), retryable(code)};
       } else {
@@ -463,6 +563,7 @@ class CurlDriver {
   // A wake-up is on its way for the queued commands.
   bool wake_sent_ TERVANE_GUARDED_BY(mutex_) = false;
   std::unordered_map<Exchange*, std::shared_ptr<Exchange>> active_;  // driver thread only
+  Clock::time_point next_check_{};                                   // driver thread only
   std::thread thread_;
 };
 
@@ -504,10 +605,62 @@ class DriverStart {
 
 namespace {
 
+// Whether the request may reach `address`: always on its own address under `Redirects` (whose
+// kinds then bound its redirects), only where allowed under `Everything`.
+bool may_reach(Exchange& exchange, const std::string& address, std::uint16_t port) {
+  const AddressRule& rule = *exchange.addresses;
+  if (rule.mode == AddressRule::Mode::Open) return true;
+  const unsigned kind = rule.kind_of(address, port);
+  unsigned allowed = rule.allowed;
+  if (rule.mode == AddressRule::Mode::Redirects) {
+    if (exchange.hops == 0) {
+      exchange.origin_kinds |= kind;
+      return true;
+    }
+    allowed |= exchange.origin_kinds;
+  }
+  if ((kind & ~allowed) == 0) return true;
+  const bool v6 = address.find(':') != std::string::npos;
+  exchange.refused = v6 ? fmt::format("[{}]:{}", address, port) : fmt::format("{}:{}", address, port);
+  return false;
+}
+
+// Before a connection is opened: nothing is sent to an address the rule refuses.
+curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* target) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  char text[INET6_ADDRSTRLEN] = {};
+  std::uint16_t port = 0;
+  if (target->family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(&target->addr);
+    ::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text);
+    port = ntohs(in->sin_port);
+  } else if (target->family == AF_INET6) {
+    const auto* in = reinterpret_cast<const sockaddr_in6*>(&target->addr);
+    ::inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text);
+    port = ntohs(in->sin6_port);
+  } else {
+    return CURL_SOCKET_BAD;
+  }
+  if (!may_reach(exchange, text, port)) return CURL_SOCKET_BAD;
+  return ::socket(target->family, target->socktype | SOCK_CLOEXEC, target->protocol);
+}
+
+// Before each request goes out, on a new connection or one kept from before.
+int on_request_ready(void* user, char* primary_ip, char*, int primary_port, int) {
+  auto& exchange = *static_cast<Exchange*>(user);
+  if (!primary_ip || may_reach(exchange, primary_ip, static_cast<std::uint16_t>(primary_port))) {
+    // Another address of the host may have been refused before this one was let through.
+    exchange.refused.reset();
+    return CURL_PREREQFUNC_OK;
+  }
+  return CURL_PREREQFUNC_ABORT;
+}
+
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
   const std::string_view line(data, length);
+  exchange.stretch_bytes += length;
   bool answered = false;
   {
     tervane_runtime::MutexLock lock(exchange.mutex);
@@ -536,6 +689,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         exchange.mark_answered();
         answered = true;
       }
+      if (redirected) ++exchange.hops;
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
       std::string name(trim(line.substr(0, colon)));
       std::transform(name.begin(), name.end(), name.begin(),
@@ -559,6 +713,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+  exchange.stretch_bytes += length;
   bool streaming = false;
   bool full = false;
   {
@@ -815,6 +970,19 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   if (!started) return PendingResponse::ready(std::unexpected(started.error()));
   const std::shared_ptr<detail::CurlDriver>& driver = *started;
   const detail::CurlLibrary& curl = detail::loaded_curl();
+  // An address written into the URL is refused before curl sees it, so not even a proxy is asked.
+  if (const AddressRule& rule = driver->options().addresses; rule.mode == AddressRule::Mode::Everything) {
+    if (const auto parsed = parse_url(request.url)) {
+      if (const auto literal = literal_address(parsed->host)) {
+        const auto port = parsed->port_number();
+        if ((rule.kind_of(*literal, port) & ~rule.allowed) != 0) {
+          const bool v6 = literal->find(':') != std::string::npos;
+          return detail::refuse(
+              refused_address_text(v6 ? fmt::format("[{}]:{}", *literal, port) : fmt::format("{}:{}", *literal, port)));
+        }
+      }
+    }
+  }
   auto exchange = std::make_shared<Exchange>(driver->options().body_buffer, driver->share());
   exchange->follow = follow_redirects;
   CURL* easy = exchange->share->take_handle();
@@ -839,6 +1007,18 @@ PendingResponse HttpTransport::start(HttpRequest request) const {
   curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, detail::on_body);
   curl.easy_setopt(easy, CURLOPT_WRITEDATA, exchange.get());
   if (const auto& ca = driver->options().ca_file) curl.easy_setopt(easy, CURLOPT_CAINFO, ca->c_str());
+  const TransferLimits& limits = driver->options().limits;
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+  curl.easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+  curl.easy_setopt(easy, CURLOPT_TCP_KEEPIDLE, static_cast<long>(limits.keep_alive.count()));
+  curl.easy_setopt(easy, CURLOPT_TCP_KEEPINTVL, static_cast<long>(limits.keep_alive.count()));
+  exchange->addresses = &driver->options().addresses;
+  if (exchange->addresses->mode != AddressRule::Mode::Open) {
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, detail::on_open_socket);
+    curl.easy_setopt(easy, CURLOPT_OPENSOCKETDATA, exchange.get());
+    curl.easy_setopt(easy, CURLOPT_PREREQFUNCTION, detail::on_request_ready);
+    curl.easy_setopt(easy, CURLOPT_PREREQDATA, exchange.get());
+  }
   if (pin) {
     exchange->connect_to = curl.slist_append(nullptr, pin->connect_to.c_str());
     exchange->resolve = curl.slist_append(nullptr, pin->resolve.c_str());

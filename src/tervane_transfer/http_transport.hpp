@@ -6,8 +6,12 @@
 // bodies arrive exactly as sent (no content decoding, so byte ranges mean raw bytes), and every
 // request carries the user agent of its options and `accept: */*`. Creating a transport loads
 // nothing: libcurl is loaded and the driver started by the first request, and a missing libcurl
-// fails that request (and every later one) with the loader's reason. No time-outs are set:
-// callers end a request by dropping it, which takes effect at once even while a server stalls.
+// fails that request (and every later one) with the loader's reason. Callers end a request by
+// dropping it, which takes effect at once even while a server stalls; on its own a request fails,
+// as worth another try, when its connection does not stand within the connect deadline or
+// delivers too little within the no-progress stretch (see `TransferLimits`). Connections are
+// probed with TCP keep-alive. By default a redirect from a public address never leads to this
+// computer or the player's network (see `AddressRule`).
 //
 //   auto transport = HttpTransport::create({.ca_file = authority.ca_file()});
 //   auto response = transport->get("https://127.0.0.1:8443/file").wait();
@@ -19,6 +23,8 @@
 #include <optional>
 #include <string>
 
+#include "tervane_transfer/addresses.hpp"
+#include "tervane_transfer/limits.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_transfer {
@@ -39,6 +45,12 @@ struct HttpTransportOptions {
   std::string user_agent{};
   // The name of the thread that drives the transfers (at most 15 bytes; empty: unnamed).
   std::string thread_name{};
+  // Only the connect, no-progress, low-speed and keep-alive figures apply here.
+  TransferLimits limits{};
+  // Where requests may connect, checked on the resolved address before each connection opens and
+  // before a request goes out on a connection used again. A refused address fails its request,
+  // not worth another try, with `refused_address_text`.
+  AddressRule addresses{};
 };
 
 class HttpTransport final : public Transport {

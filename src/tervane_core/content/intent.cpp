@@ -24,6 +24,7 @@ std::expected<tervane_transfer::TransferRequest, IntentError> install_request(Pr
   const VersionFile* file = version.install_file();
   if (file == nullptr) return std::unexpected(IntentError::no_file());
   if (!is_safe_file_name(file->filename)) return std::unexpected(IntentError::unsafe_file_name(file->filename));
+  if (!checkable(*file)) return std::unexpected(IntentError::unchecked());
 
   auto request = tervane_transfer::TransferRequest::create("content:" + version.project_id + ":" + version.id,
                                                            std::move(addresses),

@@ -24,13 +24,20 @@ namespace tervane_core::content {
 // space at either end. Any other name in any script is a plain file name.
 using instances::modpack::is_safe_file_name;
 
+inline constexpr std::string_view unchecked_file_text = "the file has neither a size nor a checksum to check it by";
+
+// Whether the catalogue gives something to check the downloaded file by.
+inline bool checkable(const VersionFile& file) { return file.size != 0 || file.sha1.has_value(); }
+
 class IntentError {
  public:
-  enum class Kind : std::uint8_t { Modpack, NoFile, UnsafeFileName, Transfer };
+  enum class Kind : std::uint8_t { Modpack, NoFile, UnsafeFileName, Unchecked, Transfer };
 
   static IntentError modpack() { return {Kind::Modpack, "modpacks are installed as instances"}; }
   static IntentError no_file() { return {Kind::NoFile, "version has no downloadable file"}; }
   static IntentError unsafe_file_name(std::string_view name);
+  // A file with neither a size nor a digest could be anything, of any length.
+  static IntentError unchecked() { return {Kind::Unchecked, std::string(unchecked_file_text)}; }
   // Only the transfer error's text survives.
   static IntentError transfer(const tervane_transfer::TransferError& error);
 
@@ -45,7 +52,7 @@ class IntentError {
 
 // The download of the version's install file into `game_folder`/<kind's folder>/<file name>,
 // with the transfer id "content:{project}:{version}", exactly the caller's addresses, and the
-// file's size and SHA-1 expected when known. Touches no file.
+// file's size and SHA-1 expected when known; a file with neither is refused. Touches no file.
 std::expected<tervane_transfer::TransferRequest, IntentError> install_request(ProjectKind kind, const Version& version,
                                                                               const std::filesystem::path& game_folder,
                                                                               std::vector<std::string> addresses);

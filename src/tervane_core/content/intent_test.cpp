@@ -21,23 +21,28 @@ TEST(InstallRequest, RefusesModpacksMissingFilesAndUnsafeNames) {
   EXPECT_EQ(empty.error().message(), "version has no downloadable file");
   auto evil = install_request(ProjectKind::mod, with_file({.filename = "../evil.jar"}), game, {"https://x/e.jar"});
   EXPECT_EQ(evil.error().message(), "unsafe file name \"../evil.jar\"");
-  auto nowhere = install_request(ProjectKind::mod, with_file({.filename = "a.jar"}), game, {});
+  auto nowhere = install_request(ProjectKind::mod, with_file({.filename = "a.jar", .size = 1}), game, {});
   ASSERT_FALSE(nowhere);
   EXPECT_EQ(nowhere.error().kind(), IntentError::Kind::Transfer);
   auto bad_digest =
       install_request(ProjectKind::mod, with_file({.filename = "a.jar", .sha1 = "xyz"}), game, {"https://x"});
   EXPECT_EQ(bad_digest.error().kind(), IntentError::Kind::Transfer);
+  // Nothing to check it by: an endless answer would be written and published.
+  auto unchecked = install_request(ProjectKind::mod, with_file({.filename = "a.jar"}), game, {"https://x/a.jar"});
+  ASSERT_FALSE(unchecked);
+  EXPECT_EQ(unchecked.error().kind(), IntentError::Kind::Unchecked);
+  EXPECT_EQ(unchecked.error().message(), "the file has neither a size nor a checksum to check it by");
 }
 
 TEST(InstallRequest, PutsTheFileIntoTheKindsFolderWithItsChecks) {
   const auto game = std::filesystem::path("/data/profiles/a/game");
-  auto shader = install_request(ProjectKind::shader, with_file({.url = "own", .filename = "pack.zip"}), game,
+  auto shader = install_request(ProjectKind::shader, with_file({.url = "own", .filename = "pack.zip", .size = 7}), game,
                                 {"https://one/pack.zip", "https://two/pack.zip"});
   ASSERT_TRUE(shader);
   EXPECT_EQ(shader->destination, game / "shaderpacks" / "pack.zip");
   EXPECT_EQ(shader->id, "content:proj:ver");
   EXPECT_EQ(shader->sources, (std::vector<std::string>{"https://one/pack.zip", "https://two/pack.zip"}));
-  EXPECT_FALSE(shader->expected_size);
+  EXPECT_EQ(shader->expected_size, 7u);
   EXPECT_FALSE(shader->expected_digest);
 
   const std::string sha1 = "0123456789abcdef0123456789abcdef01234567";
@@ -46,8 +51,9 @@ TEST(InstallRequest, PutsTheFileIntoTheKindsFolderWithItsChecks) {
   ASSERT_TRUE(mod);
   EXPECT_EQ(mod->destination, game / "mods" / "a.jar");
   EXPECT_EQ(mod->expected_size, 42u);
-  EXPECT_EQ(mod->expected_digest->hex, sha1);
-  auto pack = install_request(ProjectKind::resource_pack, with_file({.filename = "r.zip"}), game, {"https://x"});
+  EXPECT_EQ(mod->expected_digest, (tervane_transfer::ContentDigest{tervane_transfer::ContentDigest::Kind::Sha1, sha1}));
+  auto pack =
+      install_request(ProjectKind::resource_pack, with_file({.filename = "r.zip", .sha1 = sha1}), game, {"https://x"});
   EXPECT_EQ(pack->destination, game / "resourcepacks" / "r.zip");
 }
 

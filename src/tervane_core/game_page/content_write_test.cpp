@@ -52,6 +52,8 @@ api::Version version(const std::string& id, const std::string& url, const std::s
   file.url = url;
   file.filename = id + ".jar";
   file.primary = true;
+  // The file must bring something to check it by: each served body is its version's id.
+  file.size = id.size();
   if (!page.empty()) file.download_page = page;
   out.files = {file};
   return out;

@@ -65,6 +65,8 @@ Result<instances::InstanceRecord> inner(LauncherService& service, std::string_vi
   if (file == nullptr) return std::unexpected(ServiceError::no_fitting_version());
   if (!content::is_safe_file_name(file->filename))
     return std::unexpected(ServiceError::install_failed(fmt::format("unsafe file name {}", quoted(file->filename))));
+  if (!content::checkable(*file))
+    return std::unexpected(ServiceError::install_failed(std::string(content::unchecked_file_text)));
 
   // A folder of this install's own: two installs of one file at once would otherwise replace
   // and delete each other's pack. One that a killed run left is cleared at the next start.

@@ -6,15 +6,18 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <variant>
 #include <vector>
 
 #include "tervane_core/content/translation/document.hpp"
 #include "tervane_text/characters.hpp"
+#include "tervane_transfer/addresses.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/rich.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -79,13 +82,29 @@ bool small_number(std::string_view text, std::size_t digits) {
 
 bool web_address(std::string_view address) { return !address_refusal(tervane_text::trim(address)).has_value(); }
 
+// A picture is fetched as the page opens, with no click: one written as an address of this
+// computer or the player's network is dropped here, and a name that resolves to one is refused
+// by the image client.
+std::atomic<bool> loopback_pictures{false};
+
+bool picture_address(std::string_view address) {
+  if (!web_address(address)) return false;
+  const std::string_view text = tervane_text::trim(address);
+  const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
+  const auto kind = tervane_transfer::reach_of_host(url.host().toStdString());
+  const unsigned allowed = loopback_pictures.load() ? tervane_transfer::reach::loopback : tervane_transfer::reach::none;
+  return !kind || (*kind & ~allowed) == 0;
+}
+
 void keep_attribute(const DocumentNode& node, std::string_view name, std::string& out) {
   const auto* value = attribute(node, name);
   if (value == nullptr) return;
   const std::string_view text = tervane_text::trim(*value);
   bool fine = false;
-  if (name == "href" || name == "src") {
+  if (name == "href") {
     fine = web_address(text);
+  } else if (name == "src") {
+    fine = picture_address(text);
   } else if (name == "align") {
     const auto lower = tervane_text::ascii_lower(text);
     fine = lower == "left" || lower == "right" || lower == "center" || lower == "justify";
@@ -201,7 +220,7 @@ void rebuild_element(const DocumentNode& node, std::string& out, std::size_t& ce
     rebuild_children(node, out, cells_left);  // an unsafe or local link is plain text
     return;
   }
-  if (name == "img" && (attribute(node, "src") == nullptr || !web_address(*attribute(node, "src")))) return;
+  if (name == "img" && (attribute(node, "src") == nullptr || !picture_address(*attribute(node, "src")))) return;
   if (name == "table") {
     std::vector<const DocumentNode*> rows;
     rows_of(node, rows);
@@ -273,6 +292,8 @@ std::string_view capped(std::string_view text, std::size_t cap) {
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) --end;
   return text.substr(0, end);
 }
+
+bool let_loopback_pictures_through(bool allow) { return loopback_pictures.exchange(allow); }
 
 std::string rich_html(std::string_view text, TextFormat format) {
   std::string broken;
@@ -352,7 +373,7 @@ QVariant RichTextView::loadResource(int type, const QUrl& name) {
   // Only pictures, only from the web: a text never reads a file, a style sheet or a page.
   if (type != QTextDocument::ImageResource) return {};
   const QString address = name.toString();
-  if (!web_address(address.toStdString()) || cache_ == nullptr) return {};
+  if (!picture_address(address.toStdString()) || cache_ == nullptr) return {};
   const auto answer = cache_->load(pictures::Source::web(address.toStdString()), viewport());
   if (const auto* picture = std::get_if<std::shared_ptr<const pictures::Picture>>(&answer)) {
     placed_[address] = *picture;

@@ -40,6 +40,10 @@ std::string_view capped(std::string_view text, std::size_t cap = rich_text_cap);
 // Tables whose grids together pass ten thousand cells show, past that, as lines of text.
 std::string rich_html(std::string_view text, TextFormat format);
 
+// Pictures written as addresses of this computer or the player's network are dropped. A test
+// lets its loopback peers through with `true`; gives the setting before.
+bool let_loopback_pictures_through(bool allow);
+
 class RichTextView final : public QTextBrowser {
  public:
   // `cache` must outlive the view; none: the application's standard cache.

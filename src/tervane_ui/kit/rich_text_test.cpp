@@ -78,6 +78,22 @@ TEST(RichText, ADescriptionIsRebuiltFromTheAllowList) {
             "<p><img src=\"https://cdn.example/shot.png\" alt=\"shot\"></p>\n");
 }
 
+TEST(RichText, PicturesOnThisComputerOrThePlayersNetworkAreDropped) {
+  const auto picture = [](std::string_view address) {
+    return rich_html("<p><img src=\"" + std::string(address) + "\">x</p>", TextFormat::Html);
+  };
+  const std::string dropped = rich_html("<p><img>x</p>", TextFormat::Html);
+  for (const char* address :
+       {"http://192.168.1.1/router.png", "http://127.0.0.1:8080/a.png", "http://0x7f000001/a.png",
+        "http://2130706433/a.png", "http://[::1]/a.png", "http://169.254.169.254/latest", "https://10.0.0.2/a.png"}) {
+    EXPECT_EQ(picture(address), dropped) << address;
+  }
+  EXPECT_NE(picture("https://cdn.example/shot.png").find("<img src="), std::string::npos);
+  // A link opens only on the player's click: it stays.
+  EXPECT_NE(rich_html("<a href=\"http://192.168.1.1/\">router</a>", TextFormat::Html).find("<a href="),
+            std::string::npos);
+}
+
 TEST(RichText, HtmlKeepsItsParagraphBreaksAndAnUnreadableTextShowsPlain) {
   EXPECT_EQ(rich_html("<p>one<br>two</p><div onmouseover=\"x()\" align=\"center\">three</div>", TextFormat::Html),
             "<p>one</p><p>two</p><div align=\"center\">three</div>");
@@ -144,6 +160,7 @@ TEST(RichText, ThePictureShowsOnceLoadedAndUnsafeLinksReachNoOpener) {
   tervane_testkit::HttpServer server;
   server.serve("/shot.png", png(40, 20), {.content_type = "image/png"});
   pictures::PictureCache cache(2048, 8u << 20, std::make_shared<LoopbackFetch>());
+  const bool loopback_before = let_loopback_pictures_through(true);
   std::vector<std::string> opened;
   auto previous = set_address_opener([&](std::string_view address) { opened.emplace_back(address); });
 
@@ -171,6 +188,7 @@ TEST(RichText, ThePictureShowsOnceLoadedAndUnsafeLinksReachNoOpener) {
       view.loadResource(QTextDocument::StyleSheetResource, QUrl(QString::fromStdString(server.url("/shot.png"))))
           .isValid());
   set_address_opener(std::move(previous));
+  let_loopback_pictures_through(loopback_before);
 }
 
 }  // namespace

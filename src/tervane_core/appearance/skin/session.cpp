@@ -1,83 +1,26 @@
 #include "tervane_core/appearance/skin/session.hpp"
 
-#include <netdb.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "tervane_core/appearance/skin/url_parts.hpp"
 #include "tervane_io/base64.hpp"
 #include "tervane_json/json.hpp"
 #include "tervane_json/value.hpp"
 #include "tervane_runtime/thread_annotations.hpp"
+#include "tervane_transfer/addresses.hpp"
 #include "tervane_transfer/url.hpp"
 
 namespace tervane_core::appearance::skin::session {
 
 namespace {
 
-// Where an address leads, as far as the player's own machine and network are concerned.
-enum Reach : unsigned { Loopback = 1, Private = 2, LinkLocal = 4 };
+using tervane_transfer::addresses_of;
+using tervane_transfer::reach_of;
 
-unsigned reach_v4(std::uint32_t address) {
-  const auto in = [address](std::uint32_t net, int bits) { return (address >> (32 - bits)) == (net >> (32 - bits)); };
-  // 0.0.0.0 connects to this machine.
-  if (in(0x7f000000, 8) || in(0x00000000, 8)) return Loopback;
-  if (in(0x0a000000, 8) || in(0xac100000, 12) || in(0xc0a80000, 16) || in(0x64400000, 10)) return Private;
-  if (in(0xa9fe0000, 16)) return LinkLocal;
-  return 0;
-}
-
-unsigned reach_v6(const std::uint8_t (&b)[16]) {
-  const bool zero_head = std::all_of(b, b + 10, [](std::uint8_t x) { return x == 0; });
-  if (zero_head && b[10] == 0xff && b[11] == 0xff) {
-    return reach_v4(std::uint32_t(b[12]) << 24 | std::uint32_t(b[13]) << 16 | std::uint32_t(b[14]) << 8 | b[15]);
-  }
-  if (zero_head && b[10] == 0 && b[11] == 0 && b[12] == 0 && b[13] == 0 && b[14] == 0 && b[15] <= 1) return Loopback;
-  if ((b[0] & 0xfe) == 0xfc) return Private;
-  if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return Private;  // the old site-local range
-  if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return LinkLocal;
-  return 0;
-}
-
-// Every kind of address in `addresses`; none when one is not an address.
-std::optional<unsigned> reach_of(const std::vector<std::string>& addresses) {
-  unsigned reach = 0;
-  for (const auto& address : addresses) {
-    std::uint8_t bytes[16];
-    if (::inet_pton(AF_INET, address.c_str(), bytes) == 1) {
-      reach |= reach_v4(std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 |
-                        bytes[3]);
-    } else if (::inet_pton(AF_INET6, address.c_str(), bytes) == 1) {
-      reach |= reach_v6(bytes);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return reach;
-}
-
-bool is_literal(std::string_view host) {
-  std::uint8_t bytes[4];
-  return host.starts_with('[') || ::inet_pton(AF_INET, std::string(host).c_str(), bytes) == 1;
-}
-
-// A host written as an address stands for itself; a name is resolved.
-std::optional<std::vector<std::string>> addresses_of(std::string_view host, const Resolver& resolve) {
-  if (is_literal(host)) {
-    if (host.starts_with('[') && host.ends_with(']')) host = host.substr(1, host.size() - 2);
-    return std::vector<std::string>{std::string(host)};
-  }
-  auto found = resolve(std::string(host));
-  if (!found || found->empty()) return std::nullopt;
-  return found;
-}
+bool is_literal(std::string_view host) { return tervane_transfer::literal_address(host).has_value(); }
 
 std::expected<UrlParts, SkinError> http_parts(std::string_view address) {
   auto parts = url_parts(address);
@@ -124,24 +67,7 @@ std::expected<std::vector<std::uint8_t>, SkinError> read(const tervane_transfer:
 }
 
 std::optional<std::vector<std::string>> resolve_host(const std::string& host) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) return std::nullopt;
-  std::vector<std::string> addresses;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    char text[INET6_ADDRSTRLEN];
-    const void* bytes = nullptr;
-    if (entry->ai_family == AF_INET) {
-      bytes = &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
-    } else if (entry->ai_family == AF_INET6) {
-      bytes = &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr;
-    }
-    if (bytes && ::inet_ntop(entry->ai_family, bytes, text, sizeof text)) addresses.emplace_back(text);
-  }
-  ::freeaddrinfo(found);
-  return addresses;
+  return tervane_transfer::resolve_host(host);
 }
 
 std::expected<std::vector<std::string>, SkinError> check_named_at(std::string_view server, std::string_view address,

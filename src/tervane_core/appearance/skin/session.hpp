@@ -18,6 +18,7 @@
 
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/appearance/skin/pixels.hpp"
+#include "tervane_transfer/addresses.hpp"
 #include "tervane_transfer/transport.hpp"
 
 namespace tervane_core::appearance::skin::session {
@@ -33,7 +34,7 @@ namespace tervane_core::appearance::skin::session {
 [[nodiscard]] std::expected<void, SkinError> check_named(std::string_view server, std::string_view address);
 
 // The numeric addresses a host name resolves to; nothing when it does not resolve.
-using Resolver = std::function<std::optional<std::vector<std::string>>(const std::string& host)>;
+using Resolver = tervane_transfer::Resolver;
 // The system's resolver.
 [[nodiscard]] std::optional<std::vector<std::string>> resolve_host(const std::string& host);
 

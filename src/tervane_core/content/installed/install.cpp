@@ -194,6 +194,7 @@ Result<std::string> Content::save_version_inner(std::string_view source, std::st
   if (found == versions.end()) return std::unexpected(ServiceError::no_fitting_version());
   const VersionFile* file = found->install_file();
   if (file == nullptr) return std::unexpected(ServiceError::install_failed("this version has no file"));
+  if (!checkable(*file)) return std::unexpected(ServiceError::install_failed(std::string(unchecked_file_text)));
   auto addresses = network::read_unless_cancelled(token, parts_.network->executor(),
                                                   [this, chain, file = *file] { return file_sources(chain, file); });
   if (!addresses) return std::unexpected(addresses.error());

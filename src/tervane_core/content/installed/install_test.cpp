@@ -56,6 +56,8 @@ api::Version version(const std::string& id, api::ReleaseChannel channel, const s
   file.url = url;
   file.filename = filename;
   file.primary = true;
+  // Without a digest the size is what the download is checked by: that of `release_bytes`.
+  if (!sha1) file.size = 11;
   file.sha1 = std::move(sha1);
   out.files = {file};
   return out;
