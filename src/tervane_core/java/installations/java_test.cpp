@@ -246,6 +246,8 @@ ChildInstall install_in_child(const std::function<bool(const fs::path& folder)>&
 // A kill while the new runtime moves in leaves a runtime folder, old or new: the games that
 // use it would not start until the next install.
 TEST(JavaInstall, AKillAtAnyStepOfTheSwapLeavesTheOldFolderOrTheNewOne) {
+  if (minecraft::install::testing::under_thread_sanitizer)
+    GTEST_SKIP() << minecraft::install::testing::forked_threads_unsupported;
   for (int nth = 1;; ++nth) {
     ASSERT_LE(nth, 4) << "more renames than a swap makes";
     const auto killed = install_in_child(
@@ -270,6 +272,8 @@ TEST(JavaInstall, AKillAtAnyStepOfTheSwapLeavesTheOldFolderOrTheNewOne) {
 // name, and a kill in between leaves the runtime missing. The next install puts it back before
 // it looks for the runtime, so even one that cannot fetch a file leaves the old folder in place.
 TEST(JavaInstall, TheNextInstallSettlesASwapKilledBetweenItsRenames) {
+  if (minecraft::install::testing::under_thread_sanitizer)
+    GTEST_SKIP() << minecraft::install::testing::forked_threads_unsupported;
   for (int nth = 1;; ++nth) {
     ASSERT_LE(nth, 3) << "more renames than a swap makes";
     const auto killed = install_in_child([nth](const fs::path& folder) {
