@@ -205,7 +205,6 @@ TEST_F(OptionsFileTest, publish_reports_a_temporary_name_already_taken) {
 
 TEST_F(OptionsFileTest, a_write_sweeps_the_temporaries_killed_writes_left_and_keeps_a_held_one) {
   namespace kill = tervane_testkit::kill_at_rename;
-  if (kill::under_thread_sanitizer) GTEST_SKIP() << kill::forked_threads_unsupported;
   dir.write("options.txt", "fov:0\n");
   const auto names = [&] {
     std::vector<std::string> found;

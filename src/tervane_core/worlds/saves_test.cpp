@@ -308,7 +308,6 @@ TEST_F(SavesTest, exports_the_world_without_its_lock) {
 
 TEST_F(SavesTest, an_export_sweeps_what_killed_exports_left_in_the_players_folder) {
   namespace kill = tervane_testkit::kill_at_rename;
-  if (kill::under_thread_sanitizer) GTEST_SKIP() << kill::forked_threads_unsupported;
   world("W");
   dir.write("game/saves/W/region/r.0.0.mca", std::string(4096, 'r'));
   const fs::path out = dir.path() / "out";
@@ -328,13 +327,9 @@ TEST_F(SavesTest, an_export_sweeps_what_killed_exports_left_in_the_players_folde
   };
   const std::size_t left[] = {2, 1};
   for (const bool at_publish : {false, true}) {
-    auto status = kill::run_in_child(
-        [&] {
-          return kill::kill_at_call_where(
-              kill::Call::Rename,
-              [&](const fs::path& name) { return at_publish ? name == destination : temporary(name); }, 1);
-        },
-        [&] { return saves::export_zip(game, "W", destination).has_value(); });
+    auto status = kill::run_killed_at(
+        kill::Call::Rename, [&](const fs::path& name) { return at_publish ? name == destination : temporary(name); },
+        1, [&] { return saves::export_zip(game, "W", destination).has_value(); });
     if (!status) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(hidden().size(), left[at_publish ? 1 : 0]) << (at_publish ? "killed at publication" : "killed in the zip writer");

@@ -71,8 +71,6 @@ TEST(ReplacePath, replaces_files_and_folders_and_puts_the_old_one_back_when_the_
 // A kill at any rename of a publication leaves a destination in place, old or new: a game
 // whose manifest or asset went missing does not start.
 TEST(ReplacePath, a_kill_at_any_step_leaves_the_old_destination_or_the_new_one) {
-  if (minecraft::install::testing::under_thread_sanitizer)
-    GTEST_SKIP() << minecraft::install::testing::forked_threads_unsupported;
   enum class Old { File, Folder };
   for (const Old old : {Old::File, Old::Folder}) {
     for (int nth = 1;; ++nth) {

@@ -63,8 +63,6 @@ TEST(NativePublication, unpacks_bundles_in_order_without_excluded_entries_and_re
 // A kill while the new folder moves in leaves a natives folder, old or new: without one the
 // game does not start until the next repair.
 TEST(NativePublication, a_kill_at_any_step_leaves_the_old_folder_or_the_new_one) {
-  if (minecraft::install::testing::under_thread_sanitizer)
-    GTEST_SKIP() << minecraft::install::testing::forked_threads_unsupported;
   for (int nth = 1;; ++nth) {
     ASSERT_LE(nth, 4) << "more renames than a publication makes";
     Natives n;

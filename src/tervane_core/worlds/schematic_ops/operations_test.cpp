@@ -121,15 +121,15 @@ namespace kill = tervane_testkit::kill_at_rename;
 // A change killed at any step from its write on is in the history after a restart, with the
 // backup that undoes it (none for a file it created); one killed before its write is not.
 TEST(SchematicOperations, AChangeKilledBeforeItsLogLineIsInTheHistoryAfterARestart) {
-  if (kill::under_thread_sanitizer) GTEST_SKIP() << kill::forked_threads_unsupported;
   for (const bool existing : {true, false}) {
     for (int nth = 1;; ++nth) {
       ASSERT_LE(nth, 8) << "more opens of the log than a change makes";
       Game g;
       if (existing) ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "", 10));
       const std::optional<FileInfo> expected = existing ? std::optional(g.info()) : std::nullopt;
-      auto status = kill::run_in_child([&] { return kill::kill_at_open_of(g.ops / "log.jsonl", nth); },
-                                       [&] {
+      const fs::path log = g.ops / "log.jsonl";
+      auto status = kill::run_killed_at(kill::Call::Open, [&](const fs::path& name) { return name == log; }, nth,
+                                        [&] {
                                          return apply(g.ops, g.file, g.name, bytes_of("two"), expected, "metadata",
                                                       "name house", 11)
                                              .has_value();
@@ -159,7 +159,6 @@ TEST(SchematicOperations, AChangeKilledBeforeItsLogLineIsInTheHistoryAfterAResta
 }
 
 TEST(SchematicOperations, AChangeSweepsTheBackupsThatKilledChangesLeftUnderADotName) {
-  if (kill::under_thread_sanitizer) GTEST_SKIP() << kill::forked_threads_unsupported;
   Game g;
   ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "", 10));
   const fs::path folder = g.ops / "backups" / "schematics__house.litematic";
@@ -174,11 +173,8 @@ TEST(SchematicOperations, AChangeSweepsTheBackupsThatKilledChangesLeftUnderADotN
   // one before it left.
   for (int i = 0; i < 2; ++i) {
     const FileInfo expected = g.info();
-    auto status = kill::run_in_child(
-        [&] {
-          return kill::kill_at_call_where(
-              kill::Call::Rename, [&](const fs::path& name) { return name.parent_path() == folder; }, 1);
-        },
+    auto status = kill::run_killed_at(
+        kill::Call::Rename, [&](const fs::path& name) { return name.parent_path() == folder; }, 1,
         [&] { return apply(g.ops, g.file, g.name, bytes_of("two"), expected, "metadata", "", 11).has_value(); });
     if (!status) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_TRUE(WIFSIGNALED(*status));
