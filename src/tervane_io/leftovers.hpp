@@ -15,7 +15,8 @@
 
 namespace tervane_io {
 
-// Holds the open file `fd` as a living writer's until it is closed or the process ends.
+// Holds the open file `fd` as a living writer's until it is closed or the process ends. On a file
+// system without locks it fails, and a sweep there removes no file either.
 [[nodiscard]] std::error_code hold(int fd);
 
 // Whether the process of this id may still be writing: this process, or one that exists.
@@ -26,7 +27,7 @@ bool process_alive(long pid);
 bool is_abandoned_temporary_sibling(std::string_view name);
 
 // Removes each entry of `folder` whose name `left_over` picks, a folder with all it holds, unless
-// it is a file a living writer holds; gives how many went. Links go as links. Never fails: what
+// it is a file a living writer holds (or one that cannot be locked); gives how many went. Links go as links. Never fails: what
 // cannot be listed or removed stays.
 std::size_t sweep_leftovers(const std::filesystem::path& folder, bool (*left_over)(std::string_view name));
 

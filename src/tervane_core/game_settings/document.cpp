@@ -173,12 +173,9 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
     if (fd < 0) return std::unexpected(last_os_error());
     file = tervane_io::OutputFile(fd);
     // Held from here on, so another write's sweep leaves it alone; one that swept it in the
-    // moment before is told by the name no longer leading to this file.
-    if (auto failed = tervane_io::hold(fd)) {
-      (void)file.close();
-      ::unlink(temporary.c_str());
-      return std::unexpected(GameSettingsError::io(failed));
-    }
+    // moment before is told by the name no longer leading to this file. A file system without
+    // locks holds nothing, and a sweep there takes nothing either.
+    (void)tervane_io::hold(fd);
     struct stat held {};
     struct stat named {};
     if (::fstat(fd, &held) == 0 && ::lstat(temporary.c_str(), &named) == 0 && held.st_dev == named.st_dev &&

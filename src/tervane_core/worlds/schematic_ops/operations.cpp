@@ -199,15 +199,18 @@ PluginResult<Intent> intend(const fs::path& ops, const fs::path& real, const Sch
   // pending file half written or not yet held.
   static std::atomic<std::uint64_t> sequence{0};
   const fs::path path = ops / std::string(kPending);
-  const fs::path temporary =
-      ops / ("." + std::string(kPending) + "." + std::to_string(::getpid()) + "." + std::to_string(sequence++) + ".part");
+  // Named as a temporary sibling, so that one a kill left before it was put in place is swept.
+  tervane_io::sweep_leftovers(ops, tervane_io::is_abandoned_temporary_sibling);
+  const fs::path temporary = ops / ("." + std::string(kPending) + ".tervane." + std::to_string(::getpid()) + "." +
+                                    std::to_string(sequence++) + ".part");
   auto file = tervane_io::Descriptor::open(temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
   if (!file) return std::unexpected(io_error("write", temporary, file.error()));
   const auto failed = [&](std::error_code cause) -> PluginResult<Intent> {
     ::unlink(temporary.c_str());
     return std::unexpected(io_error("write", path, cause));
   };
-  if (auto held = tervane_io::hold(file->get())) return failed(held);
+  // A file system without locks holds nothing, and a settle there sweeps nothing either.
+  (void)tervane_io::hold(file->get());
   std::size_t done = 0;
   while (done < text.size()) {
     const auto n = ::write(file->get(), text.data() + done, text.size() - done);
