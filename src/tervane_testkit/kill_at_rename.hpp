@@ -20,12 +20,10 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <linux/audit.h>
@@ -126,45 +124,6 @@ inline std::string text_of_process(pid_t pid, std::uint64_t address) {
 
 }  // namespace detail
 
-// Kills this process as it enters its `nth` call of the kind (from 1) that names a path `names`
-// picks (for a rename, the old or the new name, exchanges included); other calls go ahead. False
-// where seccomp filters cannot be installed here. A thread started before the filter, and so not
-// under it, reads the names in this process's own memory while the calling thread waits.
-inline bool kill_at_call_where(Call call, std::function<bool(const std::filesystem::path&)> names, int nth) {
-  std::promise<int> listener;
-  std::thread([call, names = std::move(names), nth, ready = listener.get_future()]() mutable {
-    const int fd = ready.get();
-    if (fd < 0) return;
-    const auto text_at = [](std::uint64_t address) { return std::string(reinterpret_cast<const char*>(address)); };
-    for (int seen = 0;;) {
-      seccomp_notif request{};
-      if (::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
-        if (errno == EINTR || errno == ENOENT) continue;
-        ::kill(::getpid(), SIGKILL);
-      }
-      if (detail::names_picked(call, request, text_at, names) && ++seen == nth) ::kill(::getpid(), SIGKILL);
-      detail::let_through(fd, request);
-    }
-  }).detach();
-  const int fd = detail::notify_calls(call);
-  listener.set_value(fd);
-  return fd >= 0;
-}
-
-// Kills this process as it enters its `nth` rename that names `path` as the old or the new name.
-inline bool kill_at_rename_naming(const std::filesystem::path& path, int nth) {
-  return kill_at_call_where(
-      Call::Rename, [target = path.lexically_normal()](const std::filesystem::path& name) { return name == target; },
-      nth);
-}
-
-// Kills this process as it enters its `nth` open of `path`.
-inline bool kill_at_open_of(const std::filesystem::path& path, int nth) {
-  return kill_at_call_where(
-      Call::Open, [target = path.lexically_normal()](const std::filesystem::path& name) { return name == target; },
-      nth);
-}
-
 // Makes every exchange of names in this process fail as a file system without exchanges
 // refuses it, so the two-rename way runs. False where seccomp filters cannot be installed.
 inline bool refuse_exchanges() {
@@ -190,23 +149,6 @@ inline bool refuse_exchanges() {
   return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool under_thread_sanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-inline constexpr bool under_thread_sanitizer = true;
-#else
-inline constexpr bool under_thread_sanitizer = false;
-#endif
-#else
-inline constexpr bool under_thread_sanitizer = false;
-#endif
-// Why a kill test whose child starts threads (its servers, its pools, a listener of its own) does
-// not run under ThreadSanitizer: the sanitizer ends such a child, forked from a program with
-// threads, itself before the kill the test means. `run_killed_at` starts none in the child.
-inline constexpr const char* forked_threads_unsupported =
-    "ThreadSanitizer ends a child forked from a threaded program once it starts a thread";
-
 // The exit code of a child that could not install its filter.
 inline constexpr int no_seccomp_here = 77;
 
@@ -228,8 +170,9 @@ inline std::optional<int> run_in_child(const std::function<bool()>& filter, cons
 
 // `work` in a forked child killed as it enters its `nth` call of the kind that names a path
 // `names` picks; gives the child's wait status, or none where seccomp filters cannot be used.
-// This process listens to the child's calls and kills it, so the child starts no thread of its
-// own: a child forked from a program with threads may not start one under ThreadSanitizer.
+// This process listens to the child's calls and kills it, so the child starts no thread for it;
+// a `work` that needs threads execs a program first (the filter stays), as ThreadSanitizer ends
+// a child forked from a program with threads once it starts one.
 inline std::optional<int> run_killed_at(Call call, const std::function<bool(const std::filesystem::path&)>& names,
                                         int nth, const std::function<bool()>& work) {
   int channel[2];
