@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <string>
+
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include "tervane_io/descriptor.hpp"
 

@@ -27,8 +27,8 @@ bool process_alive(long pid);
 bool is_abandoned_temporary_sibling(std::string_view name);
 
 // Removes each entry of `folder` whose name `left_over` picks, a folder with all it holds, unless
-// it is a file a living writer holds (or one that cannot be locked); gives how many went. Links go as links. Never fails: what
-// cannot be listed or removed stays.
+// it is a file a living writer holds (or one that cannot be locked); gives how many went. Links go as links. Never
+// fails: what cannot be listed or removed stays.
 std::size_t sweep_leftovers(const std::filesystem::path& folder, bool (*left_over)(std::string_view name));
 
 }  // namespace tervane_io

@@ -1,12 +1,12 @@
 #include "tervane_io/leftovers.hpp"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_testkit/temp_dir.hpp"

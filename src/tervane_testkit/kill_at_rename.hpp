@@ -10,6 +10,7 @@
 //   }
 #pragma once
 
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -29,7 +30,6 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -85,7 +85,9 @@ inline bool names_picked(Call call, const seccomp_notif& request,
                          const std::function<std::string(std::uint64_t)>& text_at,
                          const std::function<bool(const std::filesystem::path&)>& names) {
   const auto& args = request.data.args;
-  auto picked = [&](std::uint64_t address) { return names(std::filesystem::path(text_at(address)).lexically_normal()); };
+  auto picked = [&](std::uint64_t address) {
+    return names(std::filesystem::path(text_at(address)).lexically_normal());
+  };
   if (call == Call::Rename) {
     // rename(from, to); renameat and renameat2(dir, from, dir, to, ...).
     const bool plain = request.data.nr != SYS_renameat && request.data.nr != SYS_renameat2;

@@ -54,9 +54,7 @@ TEST(InstallRequest, PutsTheFileIntoTheKindsFolderWithItsChecks) {
 }
 
 TEST(SafeFileName, RefusesWhatCouldLeaveOrHideInTheFolder) {
-  for (const char* name : {"", ".", "..", "a/b", "a:b", "a\\b", " a.jar", "a.jar ", "a\tb", "a\nb",
-                           "a\xC2\x85"
-                           "b",
+  for (const char* name : {"", ".", "..", "a/b", "a:b", "a\\b", " a.jar", "a.jar ", "a\tb", "a\nb", "a\u0085b",
                            "a\xC2\xA0", "\xE3\x80\x80x"})
     EXPECT_FALSE(is_safe_file_name(name)) << name;
   for (const char* name : {"mod..jar", "my mod.jar", "模组.jar", "мод.zip"})
@@ -69,12 +67,8 @@ TEST(InstallRequest, RefusesHiddenMisleadingAndOverlongNamesAsOtherUnsafeNames) 
   // remove it; a bidirectional control shows one extension for another; a name past 255 bytes
   // no usual file system holds.
   const auto game = std::filesystem::path("/data/profiles/a/game");
-  const std::string names[] = {".sodium.jar",
-                               "..mod.jar",
-                               "x\u202Eraj.exe",
-                               "mod\u2067.jar",
-                               "a\u200F.zip",
-                               std::string(252, 'a') + ".jar"};
+  const std::string names[] = {".sodium.jar",   "..mod.jar",   "x\u202Eraj.exe",
+                               "mod\u2067.jar", "a\u200F.zip", std::string(252, 'a') + ".jar"};
   for (const ProjectKind kind : {ProjectKind::mod, ProjectKind::resource_pack, ProjectKind::shader}) {
     for (const std::string& name : names) {
       auto refused = install_request(kind, with_file({.filename = name}), game, {"https://x/a.jar"});

@@ -155,7 +155,8 @@ void mask_tokens(std::string& text) {
   }
   // Sign-in answers and forms, and the header the CurseForge key travels under.
   mask_after(text, "id_token", {.needs_separator = true});
-  for (std::string_view key : {"client_secret", "password"}) mask_after(text, key, {.min_length = 1, .needs_separator = true});
+  for (std::string_view key : {"client_secret", "password"})
+    mask_after(text, key, {.min_length = 1, .needs_separator = true});
   mask_after(text, "x-api-key", {.needs_separator = true, .any_case = true});
   mask_cookies(text);
   // "(Session ID is token:<access token>:<profile id>)"

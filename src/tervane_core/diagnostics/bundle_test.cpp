@@ -155,7 +155,8 @@ TEST(Redactor, SecretsOfEveryShapeSignInAndContentTrafficCarryAreMasked) {
   };
   const std::vector<Case> cases = {
       {R"({"id_token":")" + opaque + R"(","token_type":"Bearer"})", R"({"id_token":"<token>","token_type":"Bearer"})"},
-      {"grant_type=authorization_code&id_token=" + opaque + "&x=1", "grant_type=authorization_code&id_token=<token>&x=1"},
+      {"grant_type=authorization_code&id_token=" + opaque + "&x=1",
+       "grant_type=authorization_code&id_token=<token>&x=1"},
       {"client_id=abc&client_secret=Qx8Q~aBcD.eFgH_iJkL-mNoPq&grant_type=client_credentials",
        "client_id=abc&client_secret=<token>&grant_type=client_credentials"},
       {R"({"username":"steve@example.com","password":"correct horse \"battery\" staple","requestUser":true})",

@@ -81,10 +81,9 @@ constexpr std::string_view placeholders[] = {"<player>", "<uuid>", "<launcher>",
                                              "<token>",  "<xuid>", "<client-id>", "<private>"};
 
 // Credential keys: a text holding one may lose a value even when it holds no hidden text.
-constexpr std::string_view credential_keys[] = {"eyJ",          "accessToken",         "access_token", "refresh_token",
-                                                "refreshToken", "clientToken",         "Bearer ",      "--xuid",
-                                                "--clientId",   "Session ID is token:", "id_token",
-                                                "client_secret", "password"};
+constexpr std::string_view credential_keys[] = {
+    "eyJ",    "accessToken", "access_token",         "refresh_token", "refreshToken",  "clientToken", "Bearer ",
+    "--xuid", "--clientId",  "Session ID is token:", "id_token",      "client_secret", "password"};
 // Header names, matched whatever their case.
 constexpr std::string_view credential_headers[] = {"x-api-key", "cookie:"};
 

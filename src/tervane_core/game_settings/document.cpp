@@ -43,7 +43,8 @@ bool is_options_temporary_name(std::string_view name) {
   if (name.size() != prefix.size() + 16 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
     return false;
   const std::string_view digits = name.substr(prefix.size(), 16);
-  return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 GameSettingsError last_os_error() { return GameSettingsError::io(std::error_code(errno, std::generic_category())); }

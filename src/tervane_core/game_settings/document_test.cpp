@@ -1,7 +1,6 @@
 #include "tervane_core/game_settings/document.hpp"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/leftovers.hpp"

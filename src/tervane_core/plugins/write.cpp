@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <string>
-#include <string_view>
 #include <cerrno>
 #include <chrono>
 #include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 

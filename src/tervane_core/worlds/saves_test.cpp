@@ -1,6 +1,5 @@
 #include "tervane_core/worlds/saves.hpp"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <set>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_archive/zip.hpp"
@@ -328,11 +328,12 @@ TEST_F(SavesTest, an_export_sweeps_what_killed_exports_left_in_the_players_folde
   const std::size_t left[] = {2, 1};
   for (const bool at_publish : {false, true}) {
     auto status = kill::run_killed_at(
-        kill::Call::Rename, [&](const fs::path& name) { return at_publish ? name == destination : temporary(name); },
-        1, [&] { return saves::export_zip(game, "W", destination).has_value(); });
+        kill::Call::Rename, [&](const fs::path& name) { return at_publish ? name == destination : temporary(name); }, 1,
+        [&] { return saves::export_zip(game, "W", destination).has_value(); });
     if (!status) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_TRUE(WIFSIGNALED(*status));
-    EXPECT_EQ(hidden().size(), left[at_publish ? 1 : 0]) << (at_publish ? "killed at publication" : "killed in the zip writer");
+    EXPECT_EQ(hidden().size(), left[at_publish ? 1 : 0])
+        << (at_publish ? "killed at publication" : "killed in the zip writer");
   }
   EXPECT_FALSE(fs::exists(destination));
   // Temporaries of writers that live stay: this process's own and its parent's.

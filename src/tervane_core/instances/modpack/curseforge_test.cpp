@@ -156,7 +156,8 @@ TEST(CurseForgeIndex, RefusesAnUnsafeFileName) {
   EXPECT_EQ(index.error().message(), R"(modpack contains an unsafe path "../up.jar")");
   // Hidden, misleading and overlong names are refused alike: the game would never list a dot
   // name, so the player could not see or remove it.
-  for (const std::string name : {std::string(".sodium.jar"), std::string("x\u202Eraj.exe"), std::string(252, 'a') + ".jar"}) {
+  for (const std::string& name :
+       {std::string(".sodium.jar"), std::string("x\u202Eraj.exe"), std::string(252, 'a') + ".jar"}) {
     auto refused = curseforge::index(manifest, {resolved("1", "2", name, "https://edge.forgecdn.net/x")}, {});
     ASSERT_FALSE(refused) << name;
     EXPECT_EQ(refused.error().message(), "modpack contains an unsafe path " + tervane_text::quoted(name)) << name;

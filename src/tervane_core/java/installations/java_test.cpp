@@ -16,13 +16,13 @@
 
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_testkit/kill_at_rename.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/kill_at_rename.hpp"
 #include "tervane_testkit/temp_dir.hpp"
-#include "tervane_testkit/test_child.hpp"
 #include "tervane_testkit/test_authority.hpp"
+#include "tervane_testkit/test_child.hpp"
 #include "tervane_transfer/http_transport.hpp"
 
 namespace tervane_core::java::installations {
@@ -245,7 +245,8 @@ ChildInstall install_killed_at(int nth, bool without_exchanges) {
   std::string filter = "--gtest_filter=JavaInstallChild.InstallsOverABrokenRuntime";
   char* argv[] = {program.data(), filter.data(), nullptr};
   auto status = kill::run_killed_at(
-      kill::Call::Rename, [&](const fs::path& name) { return read_note() && name == runtime_folder(); }, nth, [&] {
+      kill::Call::Rename, [&](const fs::path& name) { return read_note() && name == runtime_folder(); }, nth,
+      [&] {
         if (without_exchanges && !kill::refuse_exchanges()) ::_exit(kill::no_seccomp_here);
         ::execve(program.c_str(), argv, envp.data());
         return false;

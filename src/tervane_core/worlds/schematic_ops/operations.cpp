@@ -1,8 +1,6 @@
 #include "tervane_core/worlds/schematic_ops/operations.hpp"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,9 @@
 #include <charconv>
 #include <functional>
 #include <set>
+
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include "tervane_core/plugins/write.hpp"
 #include "tervane_io/descriptor.hpp"
@@ -384,22 +385,23 @@ PluginResult<SchematicLogEntry> entry(const fs::path& ops, std::uint64_t line) {
 PluginResult<SchematicLogEntry> apply(const fs::path& ops, const fs::path& real, std::string_view relative_path,
                                       const Bytes& bytes, const std::optional<FileInfo>& expected,
                                       std::string_view operation, std::string_view summary, std::uint64_t time) {
-  return logged_change(ops, real, {time, std::string(operation), std::string(relative_path), {}, std::string(summary), {}, 0},
-                       [&] {
-                         return plugins::write::write_checked_keeping(real, relative_path, bytes, expected,
-                                                                      ops / kBackups, std::nullopt);
-                       });
+  return logged_change(
+      ops, real, {time, std::string(operation), std::string(relative_path), {}, std::string(summary), {}, 0}, [&] {
+        return plugins::write::write_checked_keeping(real, relative_path, bytes, expected, ops / kBackups,
+                                                     std::nullopt);
+      });
 }
 
 PluginResult<SchematicLogEntry> remove(const fs::path& ops, const fs::path& real, std::string_view relative_path,
                                        const FileInfo& expected, std::string_view operation, std::string_view summary,
                                        std::uint64_t time) {
-  return logged_change(ops, real, {time, std::string(operation), std::string(relative_path), {}, std::string(summary), {}, 0},
-                       [&]() -> PluginResult<std::optional<fs::path>> {
-                         auto backup = plugins::write::remove_checked_keeping(real, relative_path, expected, ops / kBackups);
-                         if (!backup) return std::unexpected(backup.error());
-                         return std::optional<fs::path>(std::move(*backup));
-                       });
+  return logged_change(
+      ops, real, {time, std::string(operation), std::string(relative_path), {}, std::string(summary), {}, 0},
+      [&]() -> PluginResult<std::optional<fs::path>> {
+        auto backup = plugins::write::remove_checked_keeping(real, relative_path, expected, ops / kBackups);
+        if (!backup) return std::unexpected(backup.error());
+        return std::optional<fs::path>(std::move(*backup));
+      });
 }
 
 PluginResult<SchematicLogEntry> restore(const fs::path& ops, const fs::path& real, const SchematicLogEntry& logged,
@@ -440,8 +442,13 @@ PluginResult<SchematicLogEntry> put_back(const fs::path& ops, const fs::path& re
     expected = current->info;
   }
   return logged_change(ops, real,
-                       {time, "restore", std::string(relative_path), {},
-                        restored_line ? std::string() : std::string(backup_key), restored_line, 0},
+                       {time,
+                        "restore",
+                        std::string(relative_path),
+                        {},
+                        restored_line ? std::string() : std::string(backup_key),
+                        restored_line,
+                        0},
                        [&] {
                          return plugins::write::write_checked_keeping(real, relative_path, *content, expected,
                                                                       ops / kBackups, std::nullopt);

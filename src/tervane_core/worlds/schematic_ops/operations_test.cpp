@@ -1,12 +1,11 @@
 #include "tervane_core/worlds/schematic_ops/operations.hpp"
 
-#include <sys/wait.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tervane_core/plugins/write.hpp"
 #include "tervane_testkit/file_contents.hpp"
@@ -125,15 +124,16 @@ TEST(SchematicOperations, AChangeKilledBeforeItsLogLineIsInTheHistoryAfterAResta
     for (int nth = 1;; ++nth) {
       ASSERT_LE(nth, 8) << "more opens of the log than a change makes";
       Game g;
-      if (existing) ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "", 10));
+      if (existing) {
+        ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "", 10));
+      }
       const std::optional<FileInfo> expected = existing ? std::optional(g.info()) : std::nullopt;
       const fs::path log = g.ops / "log.jsonl";
-      auto status = kill::run_killed_at(kill::Call::Open, [&](const fs::path& name) { return name == log; }, nth,
-                                        [&] {
-                                         return apply(g.ops, g.file, g.name, bytes_of("two"), expected, "metadata",
-                                                      "name house", 11)
-                                             .has_value();
-                                       });
+      auto status = kill::run_killed_at(
+          kill::Call::Open, [&](const fs::path& name) { return name == log; }, nth,
+          [&] {
+            return apply(g.ops, g.file, g.name, bytes_of("two"), expected, "metadata", "name house", 11).has_value();
+          });
       if (!status) GTEST_SKIP() << "no seccomp filters here";
       // The restart: the studio reads the history.
       const auto listed = history(g.ops).value();
@@ -148,8 +148,11 @@ TEST(SchematicOperations, AChangeKilledBeforeItsLogLineIsInTheHistoryAfterAResta
         EXPECT_EQ(listed[0].time, 11u);
         EXPECT_EQ(listed[0].backup.has_value(), existing);
         ASSERT_TRUE(restore(g.ops, g.file, listed[0], 12)) << "killed at open " << nth;
-        if (existing) EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
-        if (!existing) EXPECT_FALSE(fs::exists(g.file));
+        if (existing) {
+          EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
+        } else {
+          EXPECT_FALSE(fs::exists(g.file));
+        }
         // Settled once: a later read adds nothing.
         EXPECT_EQ(history(g.ops)->size(), before + 2);
       }
