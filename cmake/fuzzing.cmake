@@ -21,6 +21,9 @@ function(tervane_fuzzers name)
   endif()
   if(TARGET ${name}_tests)
     target_sources(${name}_tests PRIVATE ${fuzzers})
+    # The smoke tests find their seeds through TERVANE_TESTDATA under ctest, and through this
+    # folder when the program is started by hand.
+    target_compile_definitions(${name}_tests PRIVATE TERVANE_FUZZ_SEED_ROOT="${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   if(NOT TERVANE_FUZZ)
     return()

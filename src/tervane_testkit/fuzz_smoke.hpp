@@ -19,9 +19,15 @@ namespace tervane_testkit::fuzz_smoke {
 // One `fuzz_targets::<stem>_fuzz`: what libFuzzer's entry point calls in the fuzz programs.
 using Target = int (*)(const std::uint8_t* data, std::size_t size);
 
+// The library's source folder: TERVANE_TESTDATA under ctest, else the folder the test program was
+// built from (a program started by hand, from any folder).
 inline std::filesystem::path testdata_dir() {
-  const char* dir = std::getenv("TERVANE_TESTDATA");
-  return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::current_path();
+  if (const char* dir = std::getenv("TERVANE_TESTDATA"); dir != nullptr && *dir != '\0') return dir;
+#ifdef TERVANE_FUZZ_SEED_ROOT
+  return TERVANE_FUZZ_SEED_ROOT;
+#else
+  return std::filesystem::current_path();
+#endif
 }
 
 inline std::vector<std::vector<std::uint8_t>> read_seeds(const std::filesystem::path& folder) {

@@ -64,6 +64,28 @@ bool accepts(std::uint16_t port) {
   return connected;
 }
 
+// nginx writes its pid file once its signal handlers are in place; it listens before that, so
+// a stop asked for between the two would end it unseen or not at all.
+bool set_up(const fs::path& pid_file, pid_t pid) {
+  std::error_code error;
+  if (!fs::is_regular_file(pid_file, error)) return false;
+  const std::string text = file_contents(pid_file);
+  return text.starts_with(std::to_string(pid)) && text.ends_with('\n');
+}
+
+// Whether the child has ended by `deadline`, reaped if so.
+bool ended_by(pid_t pid, std::chrono::steady_clock::time_point deadline, bool nudge) {
+  for (;;) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Without its master process nginx checks for a stop only when its event wait returns: a
+    // signal that lands just before it enters the wait is seen at the next one, which may never
+    // come. Another signal wakes it.
+    if (nudge) kill(pid, SIGTERM);
+  }
+}
+
 }  // namespace
 
 NginxServer::NginxServer(const fs::path& root, const TestAuthority& authority)
@@ -115,7 +137,8 @@ NginxServer::NginxServer(const fs::path& root, const TestAuthority& authority)
   }
   // Waiting for a child process to listen has no clock to inject: poll briefly.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!accepts(port_)) {
+  const fs::path pid_file = work / "nginx.pid";
+  while (!accepts(port_) || !set_up(pid_file, pid_)) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
@@ -133,10 +156,13 @@ NginxServer::NginxServer(const fs::path& root, const TestAuthority& authority)
 }
 
 NginxServer::~NginxServer() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);  // the process this object started, by its id
-    waitpid(pid_, nullptr, 0);
-  }
+  if (pid_ <= 0) return;
+  // The process this object started, by its id: asked to stop, and killed when it has not
+  // within a few seconds, so a test never hangs in its teardown.
+  kill(pid_, SIGTERM);
+  if (ended_by(pid_, std::chrono::steady_clock::now() + std::chrono::seconds(5), true)) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
 }
 
 std::string NginxServer::base_url() const { return "https://127.0.0.1:" + std::to_string(port_); }

@@ -4,14 +4,16 @@
 //
 //   tervane_testkit::TestAuthority authority;
 //   tervane_testkit::TempDir www;
-//   tervane_testkit::NginxServer nginx(www.path(), authority);   // listening when constructed
+//   tervane_testkit::NginxServer nginx(www.path(), authority);   // set up and listening
 //   auto content = build_game_mirror(www.path(), nginx.base_url(), sizes);
 //
 // Files are looked up at each request, so the folder may be filled after start. A path that is
 // also a folder answers with the folder's "index.json" (as `serve_folder` does). nginx runs as
 // one process of the current user (no master, no workers), with its configuration, logs and
-// temporary folders in a folder of its own; the destructor stops it and waits for it. A missing
-// nginx, or one that does not start listening within five seconds, throws std::runtime_error.
+// temporary folders in a folder of its own. It is handed over once it listens and has written its
+// pid file (its signal handlers are in place by then); the destructor asks it to stop and kills
+// it when it has not stopped within five seconds. A missing nginx, or one that is not set up
+// within five seconds, throws std::runtime_error.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +36,8 @@ class NginxServer {
   NginxServer& operator=(const NginxServer&) = delete;
 
   std::uint16_t port() const { return port_; }
+  // nginx's process id.
+  pid_t pid() const { return pid_; }
   // "https://127.0.0.1:PORT", no trailing slash.
   std::string base_url() const;
   // What nginx wrote to its error log so far, for a failing test's message.

@@ -21,8 +21,11 @@
 namespace tervane_core::content {
 
 // Not empty, ".", or ".."; no '/', ':' or '\'; no control character or invalid UTF-8; no white
-// space at either end. Any other name in any script is a plain file name.
-using instances::modpack::is_safe_file_name;
+// space at either end; no leading dot, no bidirectional control, at most 255 bytes. Any other
+// name in any script is a plain file name.
+inline bool is_safe_file_name(std::string_view name) noexcept {
+  return instances::modpack::is_safe_content_file_name(name);
+}
 
 inline constexpr std::string_view unchecked_file_text = "the file has neither a size nor a checksum to check it by";
 

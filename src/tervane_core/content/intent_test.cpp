@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/display.hpp"
+
 namespace tervane_core::content {
 namespace {
 
@@ -58,13 +60,29 @@ TEST(InstallRequest, PutsTheFileIntoTheKindsFolderWithItsChecks) {
 }
 
 TEST(SafeFileName, RefusesWhatCouldLeaveOrHideInTheFolder) {
-  for (const char* name : {"", ".", "..", "a/b", "a:b", "a\\b", " a.jar", "a.jar ", "a\tb", "a\nb",
-                           "a\xC2\x85"
-                           "b",
+  for (const char* name : {"", ".", "..", "a/b", "a:b", "a\\b", " a.jar", "a.jar ", "a\tb", "a\nb", "a\u0085b",
                            "a\xC2\xA0", "\xE3\x80\x80x"})
     EXPECT_FALSE(is_safe_file_name(name)) << name;
-  for (const char* name : {"..mod.jar", "my mod.jar", "模组.jar", "мод.zip"})
+  for (const char* name : {"mod..jar", "my mod.jar", "模组.jar", "мод.zip"})
     EXPECT_TRUE(is_safe_file_name(name)) << name;
+  EXPECT_TRUE(is_safe_file_name(std::string(251, 'a') + ".jar"));
+}
+
+TEST(InstallRequest, RefusesHiddenMisleadingAndOverlongNamesAsOtherUnsafeNames) {
+  // A dot name is never listed in the game's content, so the player could not see, disable or
+  // remove it; a bidirectional control shows one extension for another; a name past 255 bytes
+  // no usual file system holds.
+  const auto game = std::filesystem::path("/data/profiles/a/game");
+  const std::string names[] = {".sodium.jar",   "..mod.jar",   "x\u202Eraj.exe",
+                               "mod\u2067.jar", "a\u200F.zip", std::string(252, 'a') + ".jar"};
+  for (const ProjectKind kind : {ProjectKind::mod, ProjectKind::resource_pack, ProjectKind::shader}) {
+    for (const std::string& name : names) {
+      auto refused = install_request(kind, with_file({.filename = name}), game, {"https://x/a.jar"});
+      ASSERT_FALSE(refused) << name;
+      EXPECT_EQ(refused.error().kind(), IntentError::Kind::UnsafeFileName) << name;
+      EXPECT_EQ(refused.error().message(), "unsafe file name " + quoted(name)) << name;
+    }
+  }
 }
 
 TEST(ProjectOrigin, ModrinthProjectsAreStoredBare) {

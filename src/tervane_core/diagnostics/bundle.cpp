@@ -41,19 +41,69 @@ std::size_t value_end(std::string_view text, std::size_t at, std::string_view al
 
 constexpr std::string_view token_placeholder = "<token>";
 
+// Where a value opened by `quote` ends: at its first quote not escaped by a backslash, or at the
+// line's end when it never closes. A password or a token with an escaped quote or a blank in it
+// is one value all the same.
+std::size_t quoted_end(std::string_view text, std::size_t at, char quote) {
+  while (at < text.size() && text[at] != quote && text[at] != '\n' && text[at] != '\r') {
+    at += text[at] == '\\' && at + 1 < text.size() ? 2 : 1;
+  }
+  return std::min(at, text.size());
+}
+
+// The first place from `from` where `text` holds `key`, with ASCII case ignored when asked.
+std::size_t find_key(std::string_view text, std::string_view key, std::size_t from, bool any_case);
+
+struct MaskRule {
+  std::size_t min_length = 8;
+  std::string_view also_ends = {};
+  // The key must be followed by ':' or '=' before its value: "password" is a common word.
+  bool needs_separator = false;
+  // Header names are matched whatever their case.
+  bool any_case = false;
+};
+
 // Replaces the value that follows each `key` (after up to a few quote, colon, equals or blank
-// characters) when it looks like a credential.
-void mask_after(std::string& text, std::string_view key, std::size_t min_length, std::string_view also_ends = {}) {
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+// characters) when it looks like a credential. A value opened by a quote after ':' or '=' (JSON,
+// a quoted setting) runs to its closing quote.
+void mask_after(std::string& text, std::string_view key, const MaskRule& rule) {
+  for (std::size_t at = find_key(text, key, 0, rule.any_case); at != std::string::npos;
+       at = find_key(text, key, at + 1, rule.any_case)) {
     std::size_t value = at + key.size();
+    bool separated = false;
+    char opened = 0;
     for (int skipped = 0; skipped < 4 && value < text.size() && std::string_view("\"': =\t").contains(text[value]);
          ++skipped) {
+      if (text[value] == ':' || text[value] == '=') separated = true;
+      opened = (text[value] == '"' || text[value] == '\'') && separated ? text[value] : char{0};
       ++value;
     }
+    if (rule.needs_separator && !separated) continue;
     if (std::string_view(text).substr(value).starts_with(token_placeholder)) continue;
-    const std::size_t end = value_end(text, value, also_ends);
-    if (end - value < min_length) continue;
+    const std::size_t end = opened != 0 ? quoted_end(text, value, opened) : value_end(text, value, rule.also_ends);
+    if (end - value < rule.min_length) continue;
     text.replace(value, end - value, token_placeholder);
+  }
+}
+
+// Every cookie of a "Cookie:" or "Set-Cookie:" header keeps its name and loses its value.
+void mask_cookies(std::string& text) {
+  constexpr std::string_view key = "cookie:";
+  for (std::size_t at = find_key(text, key, 0, true); at != std::string::npos; at = find_key(text, key, at + 1, true)) {
+    const std::size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
+    for (std::size_t pair = at + key.size(); pair < line_end;) {
+      const std::size_t equals = text.find('=', pair);
+      if (equals == std::string::npos || equals >= line_end) break;
+      std::size_t end = equals + 1;
+      while (end < line_end && text[end] != ';') ++end;
+      const std::size_t length = end - equals - 1;
+      if (length >= 8 && std::string_view(text).substr(equals + 1, length) != token_placeholder) {
+        text.replace(equals + 1, length, token_placeholder);
+        end = equals + 1 + token_placeholder.size();
+      }
+      pair = end + 1;
+      if (end >= line_end) break;
+    }
   }
 }
 
@@ -101,10 +151,16 @@ void mask_tokens(std::string& text) {
   mask_web_tokens(text);
   for (std::string_view key :
        {"--accessToken", "accessToken", "access_token", "refresh_token", "refreshToken", "clientToken", "Bearer "}) {
-    mask_after(text, key, 8);
+    mask_after(text, key, {});
   }
+  // Sign-in answers and forms, and the header the CurseForge key travels under.
+  mask_after(text, "id_token", {.needs_separator = true});
+  for (std::string_view key : {"client_secret", "password"})
+    mask_after(text, key, {.min_length = 1, .needs_separator = true});
+  mask_after(text, "x-api-key", {.needs_separator = true, .any_case = true});
+  mask_cookies(text);
   // "(Session ID is token:<access token>:<profile id>)"
-  mask_after(text, "Session ID is token:", 8, ":)");
+  mask_after(text, "Session ID is token:", {.also_ends = ":)"});
   // The Xbox user id and the client id tell who plays as plainly as the name does.
   mask_option(text, "--xuid", "<xuid>");
   mask_option(text, "--clientId", "<client-id>");
@@ -117,6 +173,10 @@ std::size_t find_in_any_case(std::string_view text, std::string_view hidden, std
   const auto found = std::ranges::search(rest, hidden, [&](char a, char b) { return fold(a) == fold(b); });
   if (found.empty()) return std::string_view::npos;
   return text.size() - rest.size() + static_cast<std::size_t>(found.begin() - rest.begin());
+}
+
+std::size_t find_key(std::string_view text, std::string_view key, std::size_t from, bool any_case) {
+  return any_case ? find_in_any_case(text, key, from) : text.find(key, from);
 }
 
 std::string some(const std::optional<std::uint32_t>& value) { return value ? fmt::format("Some({})", *value) : "None"; }

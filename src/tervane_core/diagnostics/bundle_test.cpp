@@ -143,6 +143,43 @@ TEST(Redactor, TokensAreMaskedWholeUpToTheirDelimiter) {
   EXPECT_EQ(redactor.apply("--accessToken <token> --version"), "--accessToken <token> --version");
 }
 
+TEST(Redactor, SecretsOfEveryShapeSignInAndContentTrafficCarryAreMasked) {
+  // An OpenID token and a client secret of a sign-in answer or form, a password of a third-party
+  // account, the CurseForge key's header, cookies, and JSON values that hold an escaped quote or
+  // a blank (the whole string goes, not only its first word).
+  const std::string opaque = "0.ARoAv4j5cvGGr0GRqy180BHbR5nZ2YIx";
+  const std::string curseforge = "$2a$10$bL4bIL5pUWqfcO7KQtnMReakwtfHbNKh6v1uTpKlzhwoueEJQnPnm";
+  struct Case {
+    std::string line;
+    std::string redacted;
+  };
+  const std::vector<Case> cases = {
+      {R"({"id_token":")" + opaque + R"(","token_type":"Bearer"})", R"({"id_token":"<token>","token_type":"Bearer"})"},
+      {"grant_type=authorization_code&id_token=" + opaque + "&x=1",
+       "grant_type=authorization_code&id_token=<token>&x=1"},
+      {"client_id=abc&client_secret=Qx8Q~aBcD.eFgH_iJkL-mNoPq&grant_type=client_credentials",
+       "client_id=abc&client_secret=<token>&grant_type=client_credentials"},
+      {R"({"username":"steve@example.com","password":"correct horse \"battery\" staple","requestUser":true})",
+       R"({"username":"steve@example.com","password":"<token>","requestUser":true})"},
+      {R"({'password': 'two words'})", R"({'password': '<token>'})"},
+      {"username=steve&password=hunter2&remember=1", "username=steve&password=<token>&remember=1"},
+      {"x-api-key: " + curseforge + "\n", "x-api-key: <token>\n"},
+      {"X-Api-Key=" + curseforge, "X-Api-Key=<token>"},
+      {R"({"x-api-key":")" + curseforge + R"("})", R"({"x-api-key":"<token>"})"},
+      {"Cookie: theme=dark; session=8f14e45fceea167a5a36dedd4bea2543; __cf_bm=Zx.9q-1_ab",
+       "Cookie: theme=dark; session=<token>; __cf_bm=<token>"},
+      {"set-cookie: sid=s%3AkE2x9Yt7Qw.AbCdEf; Path=/; HttpOnly", "set-cookie: sid=<token>; Path=/; HttpOnly"},
+      {R"({"accessToken":"a6c7e1e5\"c3a64b1b8e4b"})", R"({"accessToken":"<token>"})"},
+      {R"({"refresh_token": "M.C507_BAY.0.U -CqS9!bN4Ycc"})", R"({"refresh_token": "<token>"})"},
+  };
+  const Redactor redactor;
+  for (const Case& c : cases) EXPECT_EQ(redactor.apply(c.line), c.redacted) << c.line;
+  // The words in prose stay.
+  for (const std::string_view prose : {"wrong password for this account", "Cookie jar", "passwordless sign-in"}) {
+    EXPECT_EQ(redactor.apply(prose), prose);
+  }
+}
+
 TEST(Redactor, APlayerNameInsideACredentialOrItsKeyLeavesNothingInTheClear) {
   // Names are the player's choice: one may be part of the word that marks a credential, or turn
   // up inside a token's characters; neither may keep the credential from being masked.

@@ -81,9 +81,11 @@ constexpr std::string_view placeholders[] = {"<player>", "<uuid>", "<launcher>",
                                              "<token>",  "<xuid>", "<client-id>", "<private>"};
 
 // Credential keys: a text holding one may lose a value even when it holds no hidden text.
-constexpr std::string_view credential_keys[] = {"eyJ",          "accessToken",         "access_token", "refresh_token",
-                                                "refreshToken", "clientToken",         "Bearer ",      "--xuid",
-                                                "--clientId",   "Session ID is token:"};
+constexpr std::string_view credential_keys[] = {
+    "eyJ",    "accessToken", "access_token",         "refresh_token", "refreshToken",  "clientToken", "Bearer ",
+    "--xuid", "--clientId",  "Session ID is token:", "id_token",      "client_secret", "password"};
+// Header names, matched whatever their case.
+constexpr std::string_view credential_headers[] = {"x-api-key", "cookie:"};
 
 std::string blank_placeholders(std::string text) {
   for (const std::string_view placeholder : placeholders) {
@@ -182,6 +184,8 @@ int redactor_fuzz(const std::uint8_t* data, std::size_t size) {
     if (holds(text, hidden)) untouched = false;
   for (const std::string_view key : credential_keys)
     if (text.find(key) != std::string_view::npos) untouched = false;
+  for (const std::string_view key : credential_headers)
+    if (holds(text, Hidden{std::string(key), true})) untouched = false;
   if (untouched && out != text) std::abort();
 
   bool valid = tervane_text::is_valid_utf8(text);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "tervane_core/game_settings/catalog.hpp"
 #include "tervane_io/descriptor.hpp"
+#include "tervane_io/leftovers.hpp"
 #include "tervane_io/output_file.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_text/characters.hpp"
@@ -32,6 +34,17 @@ std::string_view strip_marks(std::string_view line, bool* had_mark = nullptr) {
   }
   if (had_mark != nullptr) *had_mark = found;
   return line;
+}
+
+// ".tervane-options-" with 16 lower-case hexadecimal digits and ".tmp": a write's temporary.
+bool is_options_temporary_name(std::string_view name) {
+  constexpr std::string_view prefix = ".tervane-options-";
+  constexpr std::string_view suffix = ".tmp";
+  if (name.size() != prefix.size() + 16 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+    return false;
+  const std::string_view digits = name.substr(prefix.size(), 16);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 GameSettingsError last_os_error() { return GameSettingsError::io(std::error_code(errno, std::generic_category())); }
@@ -147,14 +160,31 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
     return std::unexpected(GameSettingsError::invalid("options.txt changed during preparation"));
   }
 
-  const auto number = random.next_u64();
-  if (!number) return std::unexpected(GameSettingsError::io(number.error().message, number.error().code));
   const std::filesystem::path folder = path.parent_path();
-  const std::filesystem::path temporary = folder / fmt::format(".tervane-options-{:016x}.tmp", *number);
+  // Temporaries of writes that a kill ended go before this one adds its own.
+  tervane_io::sweep_leftovers(folder.empty() ? std::filesystem::path(".") : folder, is_options_temporary_name);
 
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return std::unexpected(last_os_error());
-  tervane_io::OutputFile file(fd);
+  std::filesystem::path temporary;
+  tervane_io::OutputFile file;
+  for (int attempt = 0;; ++attempt) {
+    const auto number = random.next_u64();
+    if (!number) return std::unexpected(GameSettingsError::io(number.error().message, number.error().code));
+    temporary = folder / fmt::format(".tervane-options-{:016x}.tmp", *number);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return std::unexpected(last_os_error());
+    file = tervane_io::OutputFile(fd);
+    // Held from here on, so another write's sweep leaves it alone; one that swept it in the
+    // moment before is told by the name no longer leading to this file. A file system without
+    // locks holds nothing, and a sweep there takes nothing either.
+    (void)tervane_io::hold(fd);
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && ::lstat(temporary.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      break;
+    (void)file.close();
+    if (attempt == 2) return std::unexpected(GameSettingsError::io(std::make_error_code(std::errc::file_exists)));
+  }
 
   // From here on every failure removes the temporary file; a failed removal is ignored.
   auto fail = [&](GameSettingsError error) -> GameSettingsResult<void> {
@@ -165,7 +195,7 @@ GameSettingsResult<void> publish(const std::filesystem::path& path, const std::o
 
   // The replacement keeps the permission bits the user (or the game) gave the file.
   struct stat existing {};
-  if (::lstat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+  if (::lstat(path.c_str(), &existing) == 0 && ::fchmod(file.descriptor(), existing.st_mode & 07777) != 0) {
     return fail(last_os_error());
   }
 

@@ -1,11 +1,20 @@
 #include "tervane_core/game_settings/document.hpp"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include "tervane_io/descriptor.hpp"
+#include "tervane_io/leftovers.hpp"
 #include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/kill_at_rename.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_text/format.hpp"
 
@@ -183,11 +192,45 @@ TEST_F(OptionsFileTest, publish_reports_a_temporary_name_already_taken) {
   dir.write("options.txt", "fov:0\n");
   SeededRandom random(7);
   SeededRandom same(7);
-  dir.write(fmt::format(".tervane-options-{:016x}.tmp", same.next_u64().value()), "someone else's");
+  // Another write's temporary, held while that write lives.
+  const auto taken = dir.path() / fmt::format(".tervane-options-{:016x}.tmp", same.next_u64().value());
+  dir.write(taken.filename().string(), "someone else's");
+  tervane_io::Descriptor other(::open(taken.c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_FALSE(tervane_io::hold(other.get()));
   auto refused = publish(path, std::string("fov:0\n"), "fov:1\n", random);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), GameSettingsError::Kind::Io);
   EXPECT_EQ(file_contents(path), "fov:0\n");
+}
+
+TEST_F(OptionsFileTest, a_write_sweeps_the_temporaries_killed_writes_left_and_keeps_a_held_one) {
+  namespace kill = tervane_testkit::kill_at_rename;
+  dir.write("options.txt", "fov:0\n");
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) found.push_back(entry.path().filename());
+    std::ranges::sort(found);
+    return found;
+  };
+  // Each writer is killed as it puts its temporary, written whole, in the file's place; the next
+  // write takes away what the one before it left.
+  for (int i = 0; i < 3; ++i) {
+    auto status = kill::run_killed_at_rename(
+        path, 1, [&] { return publish(path, std::string("fov:0\n"), "fov:1\n").has_value(); });
+    if (!status) GTEST_SKIP() << "no seccomp filters here";
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(names().size(), 2u) << "after kill " << i + 1;
+  }
+  EXPECT_EQ(file_contents(path), "fov:0\n");
+
+  const std::string held = ".tervane-options-00000000000000aa.tmp";
+  dir.write(held, "a write that lives");
+  tervane_io::Descriptor writer(::open((dir.path() / held).c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_FALSE(tervane_io::hold(writer.get()));
+  dir.write(".tervane-options-old.tmp", "not a name this writer makes");
+  ASSERT_TRUE(publish(path, std::string("fov:0\n"), "fov:2\n"));
+  EXPECT_EQ(file_contents(path), "fov:2\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{held, ".tervane-options-old.tmp", "options.txt"}));
 }
 
 }  // namespace

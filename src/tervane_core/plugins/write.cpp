@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +20,7 @@
 
 #include "tervane_io/descriptor.hpp"
 #include "tervane_io/digest.hpp"
+#include "tervane_io/leftovers.hpp"
 #include "tervane_runtime/thread_annotations.hpp"
 #include "tervane_text/utf8.hpp"
 
@@ -153,6 +156,22 @@ PluginResult<void> claim_folder(const fs::path& folder, std::string_view name) {
   return {};
 }
 
+// ".{stamp}.{pid}.{n}.part": a backup being written, left behind when its process has ended.
+bool is_abandoned_backup(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(".part")) return false;
+  std::string_view numbers = name.substr(1, name.size() - 1 - 5);
+  std::string_view parts[3];
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto dot = i < 2 ? numbers.find('.') : std::string_view::npos;
+    if (i < 2 && dot == std::string_view::npos) return false;
+    parts[i] = numbers.substr(0, dot);
+    if (parts[i].empty() || !std::ranges::all_of(parts[i], [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (dot != std::string_view::npos) numbers.remove_prefix(dot + 1);
+  }
+  if (parts[1].size() > 18) return false;
+  return !tervane_io::process_alive(std::stol(std::string(parts[1])));
+}
+
 // Keeps `bytes` (the version just checked) as the file's next backup.
 PluginResult<fs::path> backup_bytes(const Bytes& bytes, std::string_view name, const fs::path& backups,
                                     std::optional<std::size_t> keep) {
@@ -161,6 +180,8 @@ PluginResult<fs::path> backup_bytes(const Bytes& bytes, std::string_view name, c
   fs::create_directories(folder, error);
   if (error) return std::unexpected(io_error("create backup folder", folder, error));
   if (auto claimed = claim_folder(folder, name); !claimed) return std::unexpected(claimed.error());
+  // Whole copies that killed backups left under a dot name go before this one adds its own.
+  tervane_io::sweep_leftovers(folder, is_abandoned_backup);
   fs::directory_iterator it(folder, error);
   if (error) return std::unexpected(io_error("read backup folder", folder, error));
   std::vector<std::pair<std::int64_t, fs::path>> existing;

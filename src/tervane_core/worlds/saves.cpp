@@ -15,6 +15,7 @@
 #include "tervane_core/instances/modpack/pack_index.hpp"
 #include "tervane_core/worlds/in_use.hpp"
 #include "tervane_io/descriptor.hpp"
+#include "tervane_io/leftovers.hpp"
 #include "tervane_io/publish.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_text/characters.hpp"
@@ -45,6 +46,8 @@ namespace {
 
 constexpr std::string_view temporary_suffix = ".copying";
 constexpr std::string_view lock_name = "session.lock";
+
+bool is_world_temporary(std::string_view name) { return name.starts_with('.') && name.ends_with(temporary_suffix); }
 
 fs::path temporary_of(const fs::path& saves, std::string_view name) {
   return saves / fmt::format(".{}{}", name, temporary_suffix);
@@ -364,18 +367,7 @@ std::expected<std::string, WorldError> duplicate(const fs::path& game, std::stri
 std::size_t sweep_temporary(const fs::path& game) {
   auto saves = saves_dir(game);
   if (!saves) return 0;
-  std::error_code code;
-  fs::directory_iterator it(*saves, code);
-  if (code) return 0;
-  std::size_t removed = 0;
-  for (const fs::directory_iterator end; it != end; it.increment(code)) {
-    const std::string name = tervane_text::lossy_utf8(it->path().filename().string());
-    if (!name.starts_with('.') || !name.ends_with(temporary_suffix)) continue;
-    std::error_code failed;
-    fs::remove_all(it->path(), failed);
-    if (!failed) ++removed;
-  }
-  return removed;
+  return tervane_io::sweep_leftovers(*saves, is_world_temporary);
 }
 
 std::expected<std::string, WorldError> import_zip(const fs::path& game, const fs::path& archive_path) {
@@ -442,6 +434,9 @@ std::expected<std::uint64_t, WorldError> export_zip(const fs::path& game, std::s
                                                     const fs::path& destination) {
   auto world = world_dir(game, folder);
   if (!world) return std::unexpected(world.error());
+  // What killed exports left in the player's folder goes first: their temporaries name their
+  // process, so one that another export is still writing stays.
+  tervane_io::sweep_leftovers(tervane_io::destination_folder(destination), tervane_io::is_abandoned_temporary_sibling);
   // A name of its own: two exports to one file must not write, publish or remove each other's
   // temporary, nor write through a file or link someone left beside the destination. The folder
   // is the player's: one gone since they chose it is an error, not made again.

@@ -1,10 +1,13 @@
 #include "tervane_core/worlds/saves.hpp"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_archive/zip.hpp"
@@ -12,6 +15,7 @@
 #include "tervane_io/flush_log.hpp"
 #include "tervane_nbt/writer.hpp"
 #include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/kill_at_rename.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::worlds {
@@ -300,6 +304,45 @@ TEST_F(SavesTest, exports_the_world_without_its_lock) {
   std::vector<std::string> names;
   for (std::uint64_t i = 0; i < archive->count(); ++i) names.push_back(archive->entry(i)->name);
   EXPECT_EQ(names, (std::vector<std::string>{"W/", "W/level.dat", "W/region/", "W/region/r.0.0.mca"}));
+}
+
+TEST_F(SavesTest, an_export_sweeps_what_killed_exports_left_in_the_players_folder) {
+  namespace kill = tervane_testkit::kill_at_rename;
+  world("W");
+  dir.write("game/saves/W/region/r.0.0.mca", std::string(4096, 'r'));
+  const fs::path out = dir.path() / "out";
+  fs::create_directories(out);
+  const fs::path destination = out / "W.zip";
+  const auto hidden = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(out))
+      if (entry.path().filename().native().starts_with('.')) found.insert(entry.path().filename());
+    return found;
+  };
+  // One export is killed as the zip writer puts the archive under the export's temporary (two
+  // hidden files stay), the next as it puts the archive in the player's place.
+  const auto temporary = [](const fs::path& name) {
+    const std::string text = name.filename();
+    return text.starts_with(".W.zip.tervane.") && text.ends_with(".part");
+  };
+  const std::size_t left[] = {2, 1};
+  for (const bool at_publish : {false, true}) {
+    auto status = kill::run_killed_at(
+        kill::Call::Rename, [&](const fs::path& name) { return at_publish ? name == destination : temporary(name); }, 1,
+        [&] { return saves::export_zip(game, "W", destination).has_value(); });
+    if (!status) GTEST_SKIP() << "no seccomp filters here";
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(hidden().size(), left[at_publish ? 1 : 0])
+        << (at_publish ? "killed at publication" : "killed in the zip writer");
+  }
+  EXPECT_FALSE(fs::exists(destination));
+  // Temporaries of writers that live stay: this process's own and its parent's.
+  const std::set<std::string> live = {".W.zip.tervane." + std::to_string(::getpid()) + ".900.part",
+                                      ".W.zip.tervane." + std::to_string(::getppid()) + ".901.part.Ab12Cd"};
+  for (const auto& name : live) dir.write(fs::path("out") / name, "an export under way");
+  auto exported = saves::export_zip(game, "W", destination);
+  ASSERT_TRUE(exported.has_value()) << exported.error().message();
+  EXPECT_EQ(hidden(), live);
 }
 
 TEST_F(SavesTest, a_failed_export_leaves_the_destination_as_it_was) {

@@ -193,7 +193,7 @@ std::expected<PackIndex, ModpackError> index(const Manifest& manifest, const std
       continue;
     }
     const ResolvedFile& file = *found->second;
-    if (!is_safe_file_name(file.file_name)) return std::unexpected(ModpackError::unsafe_path(file.file_name));
+    if (!is_safe_content_file_name(file.file_name)) return std::unexpected(ModpackError::unsafe_path(file.file_name));
     const std::string page = file.page ? *file.page : project_page(wanted.project);
     const std::string title = file.title.empty() ? file.file_name : file.title;
     const std::string_view folder = folder_of(file.kind);

@@ -5,6 +5,7 @@
 
 #include "tervane_archive/testing/hostile_zip.hpp"
 #include "tervane_testkit/temp_dir.hpp"
+#include "tervane_text/quoting.hpp"
 
 namespace tervane_core::instances::modpack::curseforge {
 namespace {
@@ -153,6 +154,14 @@ TEST(CurseForgeIndex, RefusesAnUnsafeFileName) {
   auto index = curseforge::index(manifest, {resolved("1", "2", "../up.jar", "https://edge.forgecdn.net/x")}, {});
   ASSERT_FALSE(index);
   EXPECT_EQ(index.error().message(), R"(modpack contains an unsafe path "../up.jar")");
+  // Hidden, misleading and overlong names are refused alike: the game would never list a dot
+  // name, so the player could not see or remove it.
+  for (const std::string& name :
+       {std::string(".sodium.jar"), std::string("x\u202Eraj.exe"), std::string(252, 'a') + ".jar"}) {
+    auto refused = curseforge::index(manifest, {resolved("1", "2", name, "https://edge.forgecdn.net/x")}, {});
+    ASSERT_FALSE(refused) << name;
+    EXPECT_EQ(refused.error().message(), "modpack contains an unsafe path " + tervane_text::quoted(name)) << name;
+  }
 }
 
 TEST(CurseForgeIndex, TrustsOnlyTheFileHosts) {

@@ -146,6 +146,21 @@ bool is_safe_file_name(std::string_view name) noexcept {
   return tervane_text::trim(name).size() == name.size();
 }
 
+bool is_safe_content_file_name(std::string_view name) noexcept {
+  constexpr std::size_t name_limit = 255;
+  if (!is_safe_file_name(name) || name.starts_with('.') || name.size() > name_limit) return false;
+  for (std::size_t at = 0; at < name.size();) {
+    char32_t c = 0;
+    const std::size_t length = tervane_text::decode_at(name, at, c);
+    if (length == 0) return false;
+    const bool bidirectional =
+        c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    if (bidirectional) return false;
+    at += length;
+  }
+  return true;
+}
+
 std::expected<PackIndex, ModpackError> parse_index(std::string_view text) {
   auto raw = tervane_json::read<RawIndex>(text);
   if (!raw) return std::unexpected(ModpackError::invalid(raw.error().message()));

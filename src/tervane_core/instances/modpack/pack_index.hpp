@@ -112,6 +112,12 @@ bool is_safe_relative(std::string_view path) noexcept;
 // character, and no white space at either end.
 bool is_safe_file_name(std::string_view name) noexcept;
 
+// A safe file name that a catalogue may give a content or pack file: besides, no leading dot
+// (the game's content listing never shows such a file, so it could not be seen or removed), no
+// bidirectional control (which shows "x\u202Eraj.exe" as "xexe.jar") and at most 255 bytes,
+// the limit of the usual file systems.
+bool is_safe_content_file_name(std::string_view name) noexcept;
+
 // True for an https URL on the Modrinth file CDN, GitHub, GitHub's raw files or GitLab (the
 // host exactly, any port, path or query). The URL is read by the same parser that downloads
 // it, so the host checked is the host fetched.

@@ -1,6 +1,10 @@
 #include "tervane_core/java/installations/java.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,12 +16,13 @@
 
 #include "tervane_core/activity/activity_log.hpp"
 #include "tervane_core/instances/instance_store.hpp"
-#include "tervane_core/minecraft/install/kill_at_rename_test_support.hpp"
 #include "tervane_testkit/file_contents.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/http_server.hpp"
+#include "tervane_testkit/kill_at_rename.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
+#include "tervane_testkit/test_child.hpp"
 #include "tervane_transfer/http_transport.hpp"
 
 namespace tervane_core::java::installations {
@@ -205,42 +210,69 @@ TEST(JavaInstall, ReplacesABrokenInstallOnlyOnceTheNewOneIsComplete) {
   EXPECT_EQ(f.names(), std::vector<std::string>{"java-runtime-gamma"});
 }
 
-// A Java 17 install over a broken install of it, in a forked child that `arm` prepares for
-// the install folder (false: no seccomp filters here). Everything lives in the child, servers
-// included; its data folder outlives it.
+// A Java 17 install over a broken install of it, in a program of its own (this one again, on
+// `JavaInstallChild.InstallsOverABrokenRuntime`) killed at its `nth` rename naming the runtime
+// folder, where names cannot be exchanged when asked. Everything lives in the child, servers
+// included; its data folder outlives it. The child's calls are watched from here, so the
+// child's own threads run under ThreadSanitizer too.
 struct ChildInstall {
   fs::path root;
   int status = 0;
-  bool no_seccomp() const {
-    return WIFEXITED(status) && WEXITSTATUS(status) == minecraft::install::testing::no_seccomp_here;
-  }
+  bool no_seccomp = false;
 };
 
-ChildInstall install_in_child(const std::function<bool(const fs::path& folder)>& arm) {
+ChildInstall install_killed_at(int nth, bool without_exchanges) {
+  namespace kill = tervane_testkit::kill_at_rename;
   int note[2];
   EXPECT_EQ(::pipe(note), 0);
-  const pid_t child = ::fork();
-  EXPECT_NE(child, -1);
-  if (child == 0) {
-    ::close(note[0]);
-    Fixture f;
-    const fs::path folder = f.runtimes() / "java-runtime-gamma";
-    fs::create_directories(folder / "old");
-    const std::string root = f.dir.path().string();
-    if (::write(note[1], root.data(), root.size()) != static_cast<ssize_t>(root.size())) ::_exit(3);
-    ::close(note[1]);
-    if (!arm(folder)) ::_exit(minecraft::install::testing::no_seccomp_here);
-    ::_exit(f.java->install_java_from(JavaSource::Mojang, 17, JavaBuild::Any, {}) ? 0 : 1);
-  }
-  ::close(note[1]);
+  ::fcntl(note[0], F_SETFL, O_NONBLOCK);
+  ::fcntl(note[0], F_SETFD, FD_CLOEXEC);
+  // The child writes its data folder, then a line feed, before it makes the runtime folder.
   std::string root;
-  char buffer[512];
-  for (ssize_t got; (got = ::read(note[0], buffer, sizeof buffer)) > 0;) root.append(buffer, got);
+  const auto read_note = [&] {
+    char buffer[512];
+    for (ssize_t got; !root.ends_with('\n') && (got = ::read(note[0], buffer, sizeof buffer)) > 0;)
+      root.append(buffer, static_cast<std::size_t>(got));
+    return root.ends_with('\n');
+  };
+  const auto runtime_folder = [&] {
+    return (fs::path(root.substr(0, root.size() - 1)) / "runtimes" / "java-runtime-gamma").lexically_normal();
+  };
+  std::vector<std::string> environment =
+      tervane_testkit::child_test_environment({"TERVANE_JAVA_CHILD_NOTE=" + std::to_string(note[1])});
+  std::vector<char*> envp = tervane_testkit::exec_list(environment);
+  std::string program = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=JavaInstallChild.InstallsOverABrokenRuntime";
+  char* argv[] = {program.data(), filter.data(), nullptr};
+  auto status = kill::run_killed_at(
+      kill::Call::Rename, [&](const fs::path& name) { return read_note() && name == runtime_folder(); }, nth,
+      [&] {
+        if (without_exchanges && !kill::refuse_exchanges()) ::_exit(kill::no_seccomp_here);
+        ::execve(program.c_str(), argv, envp.data());
+        return false;
+      });
+  ::close(note[1]);
+  read_note();
   ::close(note[0]);
-  ChildInstall done{root};
-  EXPECT_EQ(::waitpid(child, &done.status, 0), child);
-  EXPECT_FALSE(root.empty());
+  ChildInstall done;
+  if (root.ends_with('\n')) done.root = root.substr(0, root.size() - 1);
+  done.no_seccomp = !status;
+  done.status = status.value_or(0);
   return done;
+}
+
+// The child of the kill tests below, in a program of its own.
+TEST(JavaInstallChild, InstallsOverABrokenRuntime) {
+  const char* note = std::getenv("TERVANE_JAVA_CHILD_NOTE");
+  if (note == nullptr) GTEST_SKIP() << "started by the JavaInstall kill tests";
+  const int fd = std::atoi(note);
+  Fixture f;
+  const fs::path folder = f.runtimes() / "java-runtime-gamma";
+  const std::string root = f.dir.path().string() + "\n";
+  if (::write(fd, root.data(), root.size()) != static_cast<ssize_t>(root.size())) ::_exit(3);
+  ::close(fd);
+  fs::create_directories(folder / "old");
+  ::_exit(f.java->install_java_from(JavaSource::Mojang, 17, JavaBuild::Any, {}) ? 0 : 1);
 }
 
 // A kill while the new runtime moves in leaves a runtime folder, old or new: the games that
@@ -248,15 +280,14 @@ ChildInstall install_in_child(const std::function<bool(const fs::path& folder)>&
 TEST(JavaInstall, AKillAtAnyStepOfTheSwapLeavesTheOldFolderOrTheNewOne) {
   for (int nth = 1;; ++nth) {
     ASSERT_LE(nth, 4) << "more renames than a swap makes";
-    const auto killed = install_in_child(
-        [nth](const fs::path& folder) { return minecraft::install::testing::kill_at_rename_naming(folder, nth); });
+    const auto killed = install_killed_at(nth, false);
+    if (killed.no_seccomp) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_FALSE(killed.root.empty());
     const fs::path folder = killed.root / "runtimes" / "java-runtime-gamma";
     const bool old = fs::exists(folder / "old");
     const bool fresh = run_version(folder / "bin" / "java") == 0;
     std::error_code ignored;
     fs::remove_all(killed.root, ignored);
-    if (killed.no_seccomp()) GTEST_SKIP() << "no seccomp filters here";
     EXPECT_TRUE(old || fresh) << "killed at rename " << nth;
     if (!WIFSIGNALED(killed.status)) {
       EXPECT_TRUE(WIFEXITED(killed.status) && WEXITSTATUS(killed.status) == 0);
@@ -272,17 +303,14 @@ TEST(JavaInstall, AKillAtAnyStepOfTheSwapLeavesTheOldFolderOrTheNewOne) {
 TEST(JavaInstall, TheNextInstallSettlesASwapKilledBetweenItsRenames) {
   for (int nth = 1;; ++nth) {
     ASSERT_LE(nth, 3) << "more renames than a swap makes";
-    const auto killed = install_in_child([nth](const fs::path& folder) {
-      return minecraft::install::testing::kill_at_rename_naming(folder, nth) &&
-             minecraft::install::testing::refuse_exchanges();
-    });
+    const auto killed = install_killed_at(nth, true);
+    if (killed.no_seccomp) GTEST_SKIP() << "no seccomp filters here";
     ASSERT_FALSE(killed.root.empty());
     Fixture f;
     std::error_code ec;
     fs::copy(killed.root / "runtimes", f.runtimes(), fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     EXPECT_FALSE(ec) << ec.message();
     fs::remove_all(killed.root, ec);
-    if (killed.no_seccomp()) GTEST_SKIP() << "no seccomp filters here";
     for (auto& entry : fs::recursive_directory_iterator(f.mirror.root() / "release-data")) {
       if (entry.is_regular_file()) std::ofstream(entry.path(), std::ios::trunc) << "not what was promised";
     }

@@ -1,11 +1,15 @@
 #include "tervane_core/worlds/schematic_ops/operations.hpp"
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "tervane_core/plugins/write.hpp"
 #include "tervane_testkit/file_contents.hpp"
+#include "tervane_testkit/kill_at_rename.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace tervane_core::worlds::schematic_ops::operations {
@@ -109,6 +113,81 @@ TEST(SchematicOperations, WriteUndoAndUndoTheUndo) {
   ASSERT_FALSE(again);
   EXPECT_TRUE(again.error().message().starts_with("read ")) << again.error().message();
   EXPECT_NE(tervane_testkit::file_contents(g.ops / "log.jsonl").find(R"("restores":1})"), std::string::npos);
+}
+
+namespace kill = tervane_testkit::kill_at_rename;
+
+// A change killed at any step from its write on is in the history after a restart, with the
+// backup that undoes it (none for a file it created); one killed before its write is not.
+TEST(SchematicOperations, AChangeKilledBeforeItsLogLineIsInTheHistoryAfterARestart) {
+  for (const bool existing : {true, false}) {
+    for (int nth = 1;; ++nth) {
+      ASSERT_LE(nth, 8) << "more opens of the log than a change makes";
+      Game g;
+      if (existing) {
+        ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "", 10));
+      }
+      const std::optional<FileInfo> expected = existing ? std::optional(g.info()) : std::nullopt;
+      const fs::path log = g.ops / "log.jsonl";
+      auto status = kill::run_killed_at(
+          kill::Call::Open, [&](const fs::path& name) { return name == log; }, nth,
+          [&] {
+            return apply(g.ops, g.file, g.name, bytes_of("two"), expected, "metadata", "name house", 11).has_value();
+          });
+      if (!status) GTEST_SKIP() << "no seccomp filters here";
+      // The restart: the studio reads the history.
+      const auto listed = history(g.ops).value();
+      const std::size_t before = existing ? 1 : 0;
+      const bool written = fs::exists(g.file) && tervane_testkit::file_contents(g.file) == "two";
+      if (!written) {
+        EXPECT_EQ(listed.size(), before) << "killed at open " << nth;
+      } else {
+        ASSERT_EQ(listed.size(), before + 1) << "killed at open " << nth;
+        EXPECT_EQ(listed[0].operation, "metadata");
+        EXPECT_EQ(listed[0].summary, "name house");
+        EXPECT_EQ(listed[0].time, 11u);
+        EXPECT_EQ(listed[0].backup.has_value(), existing);
+        ASSERT_TRUE(restore(g.ops, g.file, listed[0], 12)) << "killed at open " << nth;
+        if (existing) {
+          EXPECT_EQ(tervane_testkit::file_contents(g.file), "one");
+        } else {
+          EXPECT_FALSE(fs::exists(g.file));
+        }
+        // Settled once: a later read adds nothing.
+        EXPECT_EQ(history(g.ops)->size(), before + 2);
+      }
+      if (!WIFSIGNALED(*status)) break;
+    }
+  }
+}
+
+TEST(SchematicOperations, AChangeSweepsTheBackupsThatKilledChangesLeftUnderADotName) {
+  Game g;
+  ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("one"), std::nullopt, "convert", "", 10));
+  const fs::path folder = g.ops / "backups" / "schematics__house.litematic";
+  const auto hidden = [&] {
+    std::vector<std::string> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(folder, ignored))
+      if (entry.path().filename().native().starts_with('.')) found.push_back(entry.path().filename());
+    return found;
+  };
+  // Killed as each puts its whole backup under its number; the next change takes away what the
+  // one before it left.
+  for (int i = 0; i < 2; ++i) {
+    const FileInfo expected = g.info();
+    auto status = kill::run_killed_at(
+        kill::Call::Rename, [&](const fs::path& name) { return name.parent_path() == folder; }, 1,
+        [&] { return apply(g.ops, g.file, g.name, bytes_of("two"), expected, "metadata", "", 11).has_value(); });
+    if (!status) GTEST_SKIP() << "no seccomp filters here";
+    ASSERT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(hidden().size(), 1u) << "after kill " << i + 1;
+  }
+  ASSERT_TRUE(apply(g.ops, g.file, g.name, bytes_of("three"), g.info(), "metadata", "", 12));
+  EXPECT_TRUE(hidden().empty());
+  EXPECT_EQ(tervane_testkit::file_contents(g.file), "three");
+  // The killed changes changed nothing, and no line says they did.
+  EXPECT_EQ(history(g.ops)->size(), 2u);
 }
 
 TEST(SchematicOperations, PuttingABackupBackNamesItInTheSummary) {
