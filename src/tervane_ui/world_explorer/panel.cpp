@@ -123,6 +123,16 @@ QWidget* beside_keys(QWidget* pill, QWidget* parent) {
   return holder;
 }
 
+// Out of its popover's layout at once, so the popover takes the new content's size now; deleted
+// after this event.
+void retire(QWidget* content) {
+  if (auto* layout = content->parentWidget() != nullptr ? content->parentWidget()->layout() : nullptr) {
+    layout->removeWidget(content);
+  }
+  content->hide();
+  content->deleteLater();
+}
+
 }  // namespace
 
 Floating::Floating(QWidget* parent, bool card) : Floating(parent, card ? Look::Card : Look::Bare) {}
@@ -439,7 +449,7 @@ void MapPanel::sync() {
 }
 
 void MapPanel::rebuild_tools() {
-  if (tools_content_) tools_content_->deleteLater();
+  if (tools_content_) retire(tools_content_);
   auto* content = annotation_panel(view_, tools_);
   tools_content_ = content;
   tools_->layout()->addWidget(content);
@@ -475,7 +485,7 @@ void MapPanel::sync_card() {
 
 void MapPanel::rebuild_layers() {
   // The old content may hold the switch whose click led here: it goes after this event.
-  if (layers_content_) layers_content_->deleteLater();
+  if (layers_content_) retire(layers_content_);
   auto* content = new QWidget(layers_);
   layers_content_ = content;
   layers_->layout()->addWidget(content);
@@ -562,7 +572,7 @@ void MapPanel::rebuild_layers() {
 }
 
 void MapPanel::rebuild_notices() {
-  if (notices_content_) notices_content_->deleteLater();
+  if (notices_content_) retire(notices_content_);
   auto* content = new QWidget(notices_);
   notices_content_ = content;
   notices_->layout()->addWidget(content);
@@ -630,18 +640,20 @@ void MapPanel::place() {
   if (layers_->isVisible()) {
     // A short map, as a game page's is, gets a shorter layer list rather than a popover that
     // hangs past its own key.
-    if (auto* list = layers_->findChild<QWidget*>("map-layer-list")) {
+    // The content on show: the one before may still wait for its deletion.
+    if (auto* list = layers_content_ ? layers_content_->findChild<QWidget*>("map-layer-list") : nullptr) {
       const int room = std::max(0, layers_key.y() - gap - inset);
       const int over = layers_->sizeHint().height() - room;
-      const int fitted = std::clamp(list->sizeHint().height() - over, std::min(96, list->sizeHint().height()),
-                                    layer_list_height);
+      const int whole = std::min(list->sizeHint().height(), layer_list_height);
+      const int shown = std::min(whole, list->maximumHeight());
+      const int fitted = std::clamp(shown - over, std::min(96, whole), whole);
       list->setMinimumHeight(std::min(fitted, list->minimumHeight()));
       list->setMaximumHeight(fitted);
       // The layouts above it learn the new bounds now, not on their next turn.
       for (QWidget* up = list->parentWidget(); up != nullptr && up != this; up = up->parentWidget()) {
-        if (up->layout() != nullptr) up->layout()->invalidate();
+        if (up->layout() != nullptr) up->layout()->activate();
       }
-      layers_->adjustSize();
+      layers_->resize(layers_->sizeHint());
     }
   }
   layers_->move(std::max(0, layers_key.x() - layers_->width()), std::max(0, layers_key.y() - gap - layers_->height()));
