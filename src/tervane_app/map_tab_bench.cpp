@@ -1,4 +1,5 @@
-// Opening the Map tab of a game with one saved world until its first 20 tiles are painted,
+// Opening the Map tab of a game with one saved world (nine regions, zoomed to one block a pixel
+// once it shows, on a tall page) until its first 20 tiles at that zoom are painted,
 // against drawing the same 20 tiles through `Worlds::map_tile` alone, one after another (counter
 // `vs_map_tile`, target at most 1.5). Both start cold: each round makes its game afresh, so no
 // tile cache helps either side. The tab runs over the real game controller, service and world
@@ -53,14 +54,15 @@ struct Game {
       return;
     }
     id = created->id;
-    testing::write_map_save(service->layout().game(id));
+    // Nine regions: more tiles with pictures than the first view asks for.
+    testing::write_map_save(service->layout().game(id), -2, 0);
   }
 };
 
 std::vector<tervane_ui::world_explorer::TileKey> painted(const tervane_ui::world_explorer::MapView& view) {
   std::vector<tervane_ui::world_explorer::TileKey> keys;
   for (const auto& [key, tile] : view.loaded) {
-    if (tile.image) keys.push_back(key);
+    if (tile.image && key.level == 0) keys.push_back(key);
   }
   return keys;
 }
@@ -79,7 +81,8 @@ double tab_round(std::vector<tervane_ui::world_explorer::TileKey>& keys) {
       });
   controller.opened(page);
   auto shown = std::make_unique<tervane_ui::instance_detail::InstanceDetailPage>(*page);
-  shown->resize(1280, 800);
+  // Tall enough, at one block a pixel, for 20 of the save's tiles to be in sight at once.
+  shown->resize(1920, 1600);
   shown->show();
   const auto start = Clock::now();
   tervane_ui::testing::pump_until([&] { return !page->plugin_tabs().empty(); });
@@ -89,10 +92,19 @@ double tab_round(std::vector<tervane_ui::world_explorer::TileKey>& keys) {
     const auto* tab = page->plugin_page("tervane.world-explorer");
     if (tab == nullptr || tab->ready() == nullptr || tab->ready()->maps.empty()) return false;
     view = tervane_ui::features::game::plugins::map_model(*tab->ready()->maps[0]);
+    // As soon as it shows the save, as a player zooming in would.
+    if (view != nullptr && view->world && view->camera.scale != 1) {
+      view->camera.scale = 1;
+      view->refresh();
+    }
     return view != nullptr && painted(*view).size() >= first_tiles;
   }, std::chrono::seconds(120));
   const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   if (view == nullptr) return -1;
+  if (painted(*view).size() < first_tiles) {
+    std::fprintf(stderr, "%zu tiles painted, %zu failed, base %zu\n", painted(*view).size(), view->failures.size(),
+                 view->base);
+  }
   keys = painted(*view);
   keys.resize(std::min(keys.size(), first_tiles));
   shown.reset();

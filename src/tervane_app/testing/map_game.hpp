@@ -81,8 +81,9 @@ inline tervane_testkit::SurfaceChunk map_chunk(std::int32_t cx, std::int32_t cz)
   return chunk;
 }
 
-// The save "World" of the game folder `game`: chunks -32 to 31 on both axes.
-inline void write_map_save(const std::filesystem::path& game) {
+// The save "World" of the game folder `game`: regions `first` to `last` on both axes (chunks -32
+// to 31 by default).
+inline void write_map_save(const std::filesystem::path& game, std::int32_t first = -1, std::int32_t last = 0) {
   using tervane_nbt::Tag;
   const auto level = tervane_nbt::to_bytes(Tag(Tag::Compound{
       {"Data", Tag(Tag::Compound{{"RandomSeed", Tag(std::int64_t{42})},
@@ -90,8 +91,8 @@ inline void write_map_save(const std::filesystem::path& game) {
                                  {"DataVersion", Tag(std::int32_t{4189})},
                                  {"Version", Tag(Tag::Compound{{"Name", Tag("1.21.4")}})}})}}));
   write_map_file(game / "saves/World/level.dat", std::string(level.begin(), level.end()));
-  for (std::int32_t rz = -1; rz <= 0; ++rz) {
-    for (std::int32_t rx = -1; rx <= 0; ++rx) {
+  for (std::int32_t rz = first; rz <= last; ++rz) {
+    for (std::int32_t rx = first; rx <= last; ++rx) {
       std::vector<tervane_testkit::StoredChunk> chunks;
       for (unsigned cz = 0; cz < 32; ++cz) {
         for (unsigned cx = 0; cx < 32; ++cx) {
