@@ -306,7 +306,11 @@ TEST(MapPanelReview, WritesTheFramedMapAndItsPopoversInBothTones) {
     const std::string stem = tone == theme::spec::Tone::Dark ? "dark" : "light";
     const auto save = [&](const std::string& name) {
       QCoreApplication::processEvents();
-      ASSERT_TRUE(panel.grab().save(QString::fromStdString((out / (name + "-" + stem + ".png")).string()), "PNG"));
+      std::string file = name;
+      file += "-";
+      file += stem;
+      file += ".png";
+      ASSERT_TRUE(panel.grab().save(QString::fromStdString((out / file).string()), "PNG"));
     };
     save("map-framed");
     panel.toggle_layers();
