@@ -233,9 +233,11 @@ class PluginWindowsOverAGame : public ::testing::Test {
 TEST_F(PluginWindowsOverAGame, TheSchematicsTabOpensTheStudioWindowWhoseExportIsSaved) {
   ask(intent::PluginTabs{});
   ASSERT_TRUE(pump_until([&] { return !page->plugin_tabs().empty(); }));
-  ASSERT_EQ(page->plugin_tabs().size(), 1U);
+  ASSERT_EQ(page->plugin_tabs().size(), 2U);
   EXPECT_EQ(page->plugin_tabs()[0].plugin_id, litematica_id);
   EXPECT_EQ(page->plugin_tabs()[0].title.en, "Schematics");
+  EXPECT_EQ(page->plugin_tabs()[1].plugin_id, "tervane.world-explorer");
+  EXPECT_EQ(page->plugin_tabs()[1].title.en, "Map");
 
   ask(intent::PluginView{.tab = std::string(litematica_id)});
   ASSERT_TRUE(pump_until([&] { return page->plugin_page(std::string(litematica_id)) != nullptr; }));

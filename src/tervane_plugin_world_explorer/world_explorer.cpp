@@ -137,6 +137,24 @@ Manifest WorldExplorer::manifest() const {
   return out;
 }
 
+Words WorldExplorer::title() const { return Words{"地图", "Map"}; }
+
+// Every game can show a seed's map, even one without saves.
+bool WorldExplorer::appears(const tervane_plugin_api::analysis::GameFacts& /*facts*/, HostContext& /*host*/) const {
+  return true;
+}
+
+PluginResult<tervane_plugin_api::view::View> WorldExplorer::view(HostContext& /*host*/,
+                                                                 const tervane_json::Value& /*state*/) const {
+  return tervane_plugin_api::view::View{tervane_plugin_api::view::View::WorldMap{}};
+}
+
+PluginResult<tervane_plugin_api::view::Update> WorldExplorer::update(HostContext& /*host*/,
+                                                                     const tervane_json::Value& state,
+                                                                     std::string_view /*action*/) const {
+  return tervane_plugin_api::view::Update{.state = state, .effects = {}};
+}
+
 std::vector<BaseMapInfo> WorldExplorer::base_maps() const {
   return {BaseMapInfo{"seed", "map-base-seed", vanilla_dimensions(), {0, 1, 2, 3, 4}}, save::saved_world::info(),
           xaero::world_map::info()};

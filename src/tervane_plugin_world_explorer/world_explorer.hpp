@@ -13,6 +13,7 @@
 
 #include "tervane_plugin_api/map.hpp"
 #include "tervane_plugin_api/plugin.hpp"
+#include "tervane_plugin_api/view.hpp"
 #include "tervane_plugin_world_explorer/landmarks.hpp"
 #include "tervane_plugin_world_explorer/seed_generator.hpp"
 #include "tervane_plugin_world_explorer/structures.hpp"
@@ -39,7 +40,12 @@ LayerRoute layer_route(std::string_view layer);
 PluginResult<TileReply> seed_tile(const seed_generator::SeedGenerator& generator, HostContext& host,
                                   const TileRequest& request);
 
-class WorldExplorer final : public tervane_plugin_api::plugin::Plugin, public BaseMapProvider, public OverlayProvider {
+// Its tab is the game page's Map: the page fills it with its own map view, so the tab's view only
+// names the map and its actions change nothing.
+class WorldExplorer final : public tervane_plugin_api::plugin::Plugin,
+                            public BaseMapProvider,
+                            public OverlayProvider,
+                            public tervane_plugin_api::view::InstanceTab {
  public:
   explicit WorldExplorer(std::shared_ptr<const seed_generator::SeedGenerator> generator = seed_generator::cubiomes());
   // With the waypoint cache's clock, for tests.
@@ -48,6 +54,7 @@ class WorldExplorer final : public tervane_plugin_api::plugin::Plugin, public Ba
 
   const BaseMapProvider* base_map_provider() const override { return this; }
   const OverlayProvider* overlay_provider() const override { return this; }
+  const tervane_plugin_api::view::InstanceTab* instance_tab() const override { return this; }
   Manifest manifest() const override;
 
   std::vector<BaseMapInfo> base_maps() const override;
@@ -59,6 +66,12 @@ class WorldExplorer final : public tervane_plugin_api::plugin::Plugin, public Ba
   std::vector<OverlayInfo> overlays_for(const WorldContext& context) const override;
   PluginResult<std::vector<MapObject>> objects(HostContext& host, const OverlayRequest& request) const override;
   PluginResult<> apply(HostContext& host, const ObjectEdit& edit) const override;
+
+  tervane_plugin_api::plugin::Words title() const override;
+  bool appears(const tervane_plugin_api::analysis::GameFacts& facts, HostContext& host) const override;
+  PluginResult<tervane_plugin_api::view::View> view(HostContext& host, const tervane_json::Value& state) const override;
+  PluginResult<tervane_plugin_api::view::Update> update(HostContext& host, const tervane_json::Value& state,
+                                                        std::string_view action) const override;
 
  private:
   std::shared_ptr<const seed_generator::SeedGenerator> generator_;

@@ -239,6 +239,23 @@ TEST_F(Explorer, ObjectsAreAnsweredByTheirLayersModule) {
   EXPECT_EQ(plugin.objects(host, request).error().message(), "unknown structure layer");
 }
 
+// The tab is offered to any game, even one with no files at all, and leaves its content to the
+// page's own map.
+TEST_F(Explorer, ItsTabIsTheMapOfEveryGame) {
+  const tervane_plugin_api::view::InstanceTab* tab = plugin.instance_tab();
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->title(), (tervane_plugin_api::plugin::Words{"地图", "Map"}));
+  EXPECT_TRUE(tab->appears(tervane_plugin_api::analysis::GameFacts{}, host));
+  auto view = tab->view(host, tervane_json::Value());
+  ASSERT_TRUE(view);
+  EXPECT_TRUE(std::holds_alternative<tervane_plugin_api::view::View::WorldMap>(view->value));
+  const tervane_json::Value state("kept");
+  auto updated = tab->update(host, state, "anything");
+  ASSERT_TRUE(updated);
+  EXPECT_EQ(updated->state, state);
+  EXPECT_TRUE(updated->effects.empty());
+}
+
 TEST_F(Explorer, OverlaysForAWorldListOnlyWhatAppliesToIt) {
   generator->spawn_answer = tervane_cubiomes::finders::Spawn{0, 0, true};
   const auto ids = [&](const WorldContext& context) {

@@ -123,6 +123,7 @@
 #include "tervane_app/review/first_paint.hpp"
 #include "tervane_app/review/testing/review_model.hpp"
 #include "tervane_app/review/testing/studio_dialogs_review.hpp"
+#include "tervane_app/review/testing/map_review.hpp"
 #include "tervane_app/review/testing/studio_review.hpp"
 #include "tervane_app/startup.hpp"
 #include "tervane_core/accounts/account.hpp"
@@ -141,6 +142,7 @@
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_core/storage/layout.hpp"
 #include "tervane_core/version.hpp"
+#include "tervane_transfer/file_transport.hpp"
 #include "tervane_core/worlds/operations.hpp"
 #include "tervane_plugin_api/view.hpp"
 #include "tervane_ui/auth_servers/servers_dialog.hpp"
@@ -227,6 +229,7 @@ struct Options {
   bool studio = false;
   bool studio_dialogs = false;
   bool content = false;
+  bool map = false;
 };
 
 // A private X server for the screen grab; ended when the tool ends.
@@ -2141,7 +2144,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
       options.game_page || options.dialogs || options.discover || options.project || options.project_about || options.account_looks || options.update ||
-      options.presets || options.content) {
+      options.presets || options.content || options.map) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
@@ -2180,6 +2183,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.studio) ok &= review::write_studio(options.out, tone_name());
   if (options.studio_dialogs) ok &= review::write_studio_dialogs(options.out, tone_name());
   if (options.content) ok &= write_content(program, options);
+  if (options.map) ok &= review::write_map(program, options.out, tone_name());
   if (options.screen) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       ok &= save(screen->grabWindow(0), options.out / (tone_name() + "-screen.png"));
@@ -2190,7 +2194,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
 
 // Runs `then` once, just after the widget's first paint has finished.
 int usage(const char* name) {
-  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--studio] [--studio-dialogs] [--content]\n", name);
+  std::fprintf(stderr, "usage: %s <output folder> [--tabs] [--screen] [--failure] [--switchers] [--library] [--accounts] [--signin] [--third-party] [--play] [--new-game] [--activity] [--game-page] [--settings] [--skins] [--imports] [--dialogs] [--places] [--discover] [--project] [--project-about] [--account-looks] [--update] [--presets] [--model-viewer] [--model-dialog] [--studio] [--studio-dialogs] [--content] [--map]\n", name);
   return 2;
 }
 
@@ -2254,6 +2258,8 @@ int main(int argc, char** argv) {
       options.studio = true;
     } else if (arg == "--studio-dialogs") {
       options.studio_dialogs = true;
+    } else if (arg == "--map") {
+      options.map = true;
     } else if (arg == "--content") {
       options.content = true;
     } else if (!arg.starts_with("--") && options.out.empty()) {
@@ -2308,6 +2314,8 @@ int main(int argc, char** argv) {
   backend_options.endpoints.edge_translation = translation_peer->base_url();
   backend_options.endpoints.content_mirror = translation_peer->base_url();
   backend_options.endpoints.tervane_site = translation_peer->base_url();
+  // The map's game makes do without the internet: only files are reachable.
+  if (options.map) backend_options.transport = std::make_shared<tervane_transfer::FileTransport>();
   auto opening = startup::begin(environment, std::move(backend_options));
   if (!opening) return opening.error();
   QApplication app(argc, argv);

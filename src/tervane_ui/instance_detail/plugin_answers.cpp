@@ -60,11 +60,16 @@ void InstanceDetailView::plugin_view_arrived(const std::string& plugin, plugin_t
   }
   auto stored = plugin_pages_.find(plugin);
   if (stored != plugin_pages_.end() && answer && *answer) {
-    // The same studio again keeps its file tree and back end.
+    // The same studio again keeps its file tree and back end; the same lone map its camera,
+    // world and back end.
     const auto* ready = stored->second.ready();
     const std::string* before = ready != nullptr ? plugin_tabs::top_studio_folder(ready->view) : nullptr;
     const std::string* after = plugin_tabs::top_studio_folder(answer->value());
-    if (before != nullptr && after != nullptr && *before == *after) {
+    const auto lone_map = [](const plugin_tabs::View& view) {
+      return std::holds_alternative<plugin_tabs::View::WorldMap>(view.value);
+    };
+    if ((before != nullptr && after != nullptr && *before == *after) ||
+        (ready != nullptr && lone_map(ready->view) && lone_map(answer->value()))) {
       redraw();
       return;
     }

@@ -104,7 +104,14 @@ void SearchSelect::apply(SelectSpec spec) {
     spec_.selected = spec_.items.size() - 1;
   }
   setObjectName(qs(spec_.id));
-  setFixedSize(static_cast<int>(std::lround(spec_.width)), field_height);
+  if (spec_.stretch) {
+    setMinimumWidth(static_cast<int>(std::lround(spec_.width)));
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    setFixedHeight(field_height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  } else {
+    setFixedSize(static_cast<int>(std::lround(spec_.width)), field_height);
+  }
   setToolTip(plain_tip(current_text()));
   if (search_ != nullptr) {
     search_->setPlaceholderText(qs(spec_.placeholder));

@@ -41,6 +41,8 @@ struct SelectSpec {
   // A second text per item that the search matches too (a block's id beside its name), also
   // shown as the item's tooltip; empty entries, or none at all, add nothing.
   std::vector<std::string> also{};
+  // The field grows with its row from `width` up instead of keeping it.
+  bool stretch = false;
 };
 
 // The indices, ascending, of the items that contain the query; a blank query keeps all.

@@ -233,6 +233,7 @@ void MapView::take_handoff(const MapHandoff& handoff) {
   camera = Camera{.x = handoff.centre_x, .z = handoff.centre_z, .scale = handoff.scale};
   camera.clamp();
   base = handoff.base;
+  base_given = true;
   xaero_choices = handoff.xaero_choices;
   chunk_grid = handoff.chunk_grid;
   region_lines = handoff.region_lines;
@@ -294,6 +295,10 @@ void MapView::catalog_arrived(event::Catalog answer) {
     }
   }
   if (!world && !contexts.empty()) world = contexts.front().context;
+  if (!base_given && world) {
+    base_given = true;
+    base = fitting_base(providers, *world, base);
+  }
   context_changed();
   refresh();
 }
@@ -334,6 +339,8 @@ void MapView::seed_saved(event::SeedSaved answer) {
   }
   contexts = std::move(answer.result->contexts);
   world = std::move(answer.result->world);
+  // A seed world has no files: a save's or Xaero's base map would only fail for it.
+  base = fitting_base(providers, *world, base);
   notice.reset();
   reset_view();
   context_changed();
@@ -836,6 +843,20 @@ void MapView::first_frame_shown() {
   if (on_first_frame) {
     QTimer::singleShot(0, this, [this] { on_first_frame(id); });
   }
+}
+
+std::size_t fitting_base(const MapProviders& providers, const WorldContext& world, std::size_t current) {
+  std::string_view wanted = "seed";
+  if (std::holds_alternative<WorldId::Save>(world.world.value)) {
+    wanted = "save";
+  } else if (std::holds_alternative<WorldId::Server>(world.world.value) &&
+             std::ranges::any_of(world.links,
+                                 [](const SourceLink& link) { return link.kind == SourceLink::Kind::XaeroWorldMap; })) {
+    wanted = "xaero";
+  }
+  const auto& bases = providers.base_maps;
+  const auto found = std::ranges::find_if(bases, [&](const auto& entry) { return entry.second.id == wanted; });
+  return found == bases.end() ? current : static_cast<std::size_t>(found - bases.begin());
 }
 
 }  // namespace tervane_ui::world_explorer

@@ -202,6 +202,9 @@ class MapView : public QObject {
   std::vector<WorldMapContext> contexts;
   MapProviders providers;
   std::size_t base = 0;
+  // Whether `base` was given (by a hand-off or the player); until then the first catalogue picks
+  // the base map that draws the shown world's own files.
+  bool base_given = false;
   XaeroChoices xaero_choices;
   Objects objects;
   std::vector<Annotation> annotations;
@@ -285,5 +288,9 @@ class MapView : public QObject {
 
 // The six layers a new view shows.
 std::set<std::string> initial_layers();
+
+// The base map a view shows `world` on first: the save's own map for a save, the Xaero map for
+// a world that only Xaero recorded, the seed's otherwise; `current` when that one is not offered.
+std::size_t fitting_base(const MapProviders& providers, const WorldContext& world, std::size_t current);
 
 }  // namespace tervane_ui::world_explorer

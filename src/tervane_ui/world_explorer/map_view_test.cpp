@@ -118,6 +118,49 @@ TEST_F(MapViewTest, AHandedOverWorldIsChosenWithItsDimensionOrFallsBackToTheFirs
   }
 }
 
+TEST(FittingBase, AWorldOpensOnTheMapOfItsOwnFiles) {
+  MapProviders all;
+  for (const char* id : {"seed", "save", "xaero"}) {
+    all.base_maps.push_back({"tervane.world-explorer", BaseMapInfo{.id = id, .title = id, .dimensions = {}, .levels = {0}}});
+  }
+  auto server = save_world("s");
+  server.world = WorldId{WorldId::Server{"game", "mc.example"}};
+  auto recorded = server;
+  recorded.links = {SourceLink{SourceLink::Kind::XaeroWorldMap, "Multiplayer_mc/null/mw$default", 0}};
+  auto seed = save_world("x");
+  seed.world = WorldId{WorldId::Seed{7, "1.21"}};
+  struct Case {
+    WorldContext world;
+    std::size_t on_all;
+    std::size_t on_seed_only;
+  };
+  for (const auto& c : {Case{save_world("w"), 1, 2}, Case{recorded, 2, 2}, Case{server, 0, 0}, Case{seed, 0, 0}}) {
+    EXPECT_EQ(fitting_base(all, c.world, 2), c.on_all);
+    EXPECT_EQ(fitting_base(seed_map(), c.world, 2), c.on_seed_only);
+  }
+}
+
+// The first catalogue picks the save's map once; a base the player or a hand-off gave stays.
+TEST_F(MapViewTest, TheFirstCatalogueOpensASaveOnItsOwnMapUnlessABaseWasGiven) {
+  auto providers = seed_map();
+  providers.base_maps.push_back({"tervane.world-explorer", BaseMapInfo{.id = "save", .title = "map-base-save",
+                                                                       .dimensions = {}, .levels = {0}}});
+  view.layout({0, 0, 800, 600});
+  deliver(event::Catalog{event::CatalogAnswer{{listed(save_world("w"))}, providers}});
+  EXPECT_EQ(view.base, 1u);
+  view.base = 0;
+  deliver(event::Catalog{event::CatalogAnswer{{listed(save_world("w"))}, providers}});
+  EXPECT_EQ(view.base, 0u);
+
+  MapView popped({}, no_env());
+  MapHandoff handoff;
+  handoff.base = 0;
+  popped.take_handoff(handoff);
+  connect_view(popped);
+  deliver(event::Catalog{event::CatalogAnswer{{listed(save_world("w"))}, providers}});
+  EXPECT_EQ(popped.base, 0u);
+}
+
 TEST_F(MapViewTest, ContextsAfterALinkKeepTheWorldAndItsDimension) {
   auto world = save_world("w");
   show(world);

@@ -1,9 +1,7 @@
 #include "tervane_ui/world_explorer/panel.hpp"
 
 #include <QHBoxLayout>
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -11,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -18,7 +17,7 @@
 #include "tervane_ui/controls/segments.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
-#include "tervane_ui/kit/menu.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/map_icons.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -43,6 +42,7 @@ constexpr int layer_list_height = 320;
 constexpr int pill_height = 28;
 constexpr int dot_size = 8;
 constexpr int icon_box = 20;
+constexpr int toolbar_pad = 3;
 
 int px(float rem_value) { return static_cast<int>(std::lround(kit::rem(rem_value))); }
 
@@ -123,10 +123,23 @@ QWidget* beside_keys(QWidget* pill, QWidget* parent) {
   return holder;
 }
 
+// Out of its popover's layout at once, so the popover takes the new content's size now; deleted
+// after this event.
+void retire(QWidget* content) {
+  if (auto* layout = content->parentWidget() != nullptr ? content->parentWidget()->layout() : nullptr) {
+    layout->removeWidget(content);
+  }
+  content->hide();
+  content->deleteLater();
+}
+
 }  // namespace
 
-Floating::Floating(QWidget* parent, bool card) : QFrame(parent), card_(card) {
+Floating::Floating(QWidget* parent, bool card) : Floating(parent, card ? Look::Card : Look::Bare) {}
+
+Floating::Floating(QWidget* parent, Look look) : QFrame(parent), look_(look) {
   setAttribute(Qt::WA_StyledBackground, false);
+  if (look_ == Look::Toolbar) setContentsMargins(toolbar_pad, toolbar_pad, toolbar_pad, toolbar_pad);
 }
 
 void Floating::mousePressEvent(QMouseEvent* event) { event->accept(); }
@@ -134,10 +147,18 @@ void Floating::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 void Floating::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 void Floating::paintEvent(QPaintEvent* event) {
-  if (!card_) return QFrame::paintEvent(event);
+  if (look_ == Look::Bare) return QFrame::paintEvent(event);
   const auto body = kit::body();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (look_ == Look::Toolbar) {
+    // The page's own ground, nearly opaque: a white key stays a key over snow or sand.
+    const auto ground = theme::spec::Body::of(body.tone).page;
+    painter.setPen(QPen(kit::qcolor(body.hairline), 1));
+    painter.setBrush(kit::qcolor(ground.with_alpha(0.86F)));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    return;
+  }
   painter.setPen(QPen(kit::qcolor(body.hairline), 1));
   painter.setBrush(kit::qcolor(theme::spec::over(body.panel, theme::spec::Body::of(body.tone).page)));
   painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
@@ -152,7 +173,7 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   area_->installEventFilter(this);
   setMinimumHeight(192);
 
-  top_left_ = new Floating(this);
+  top_left_ = new Floating(this, Floating::Look::Toolbar);
   auto* top_left_row = row_layout(top_left_, px(0.75F));
   top_left_->setObjectName("map-toolbar-top-left");
   dimensions_ = new controls::PortTabs({}, top_left_);
@@ -161,19 +182,20 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   place_key_ = new key::KeyButton(top_left_);
   top_left_row->addWidget(place_key_);
 
-  top_right_ = new Floating(this);
+  top_right_ = new Floating(this, Floating::Look::Toolbar);
   auto* top_right_row = row_layout(top_right_, px(0.5F));
   top_right_->setObjectName("map-toolbar-top-right");
   bases_ = new controls::PortTabs({}, top_right_);
   bases_->setObjectName("map-base");
   top_right_row->addWidget(bases_);
-  xaero_key_ = new key::KeyButton(top_right_);
+  // One entry per map folder, opening under the key; Up, Down and Enter move and choose.
+  xaero_key_ = new kit::SearchSelect({.id = "map-xaero-map", .width = 180, .searchable = false}, top_right_);
   top_right_row->addWidget(xaero_key_);
 
   bottom_left_ = new Floating(this);
   bottom_left_->setObjectName("map-status");
   auto* bottom_left_row = row_layout(bottom_left_, px(0.5F), Qt::AlignBottom);
-  auto* notice_box = new QWidget(bottom_left_);
+  auto* notice_box = new Floating(bottom_left_, Floating::Look::Toolbar);
   auto* notice_layout = row_layout(notice_box, 0);
   notice_layout->setContentsMargins(0, 2, 2, 0);
   notices_key_ = new key::KeyButton(notice_box);
@@ -211,7 +233,7 @@ MapPanel::MapPanel(MapView& view, QWidget* parent) : QFrame(parent), view_(view)
   hint_holder_ = beside_keys(hint_pill_, bottom_left_);
   bottom_left_row->addWidget(hint_holder_, 0, Qt::AlignBottom);
 
-  bottom_right_ = new Floating(this);
+  bottom_right_ = new Floating(this, Floating::Look::Toolbar);
   bottom_right_->setObjectName("map-toolbar-bottom-right");
   auto* bottom_right_row = row_layout(bottom_right_, px(0.5F));
   pop_out_key_ = new key::KeyButton(bottom_right_);
@@ -306,6 +328,9 @@ void MapPanel::sync() {
   signature += notices_->isVisible() ? "|notices" : "";
   signature += tools_->isVisible() ? "|tools" : "";
   for (const auto& label : bases) signature += "|" + label;
+  if (picker) {
+    for (const auto& id : view_.xaero_map_ids()) signature += "|" + id;
+  }
 
   const bool jumping = view_.seed_form && view_.seed_form->jump_open;
   coordinates_->setText(qs(cursor_text(view_.hover)));
@@ -336,17 +361,24 @@ void MapPanel::sync() {
                                          .handler = [this](std::size_t i) { choose_base(view_, i); },
                                          .wrap = false});
     xaero_key_->setVisible(picker);
-    xaero_key_->apply(key::KeySpec("map-xaero-map")
-                          .label(picker_label)
-                          .size(key::KeySize::Small)
-                          .dropdown_menu_with_anchor(Qt::TopRightCorner, [this](QMenu& menu) {
-                            // Folder names are shown as plain text: an "&" in one is no mnemonic.
-                            for (const auto& option : xaero_picker_options(view_)) {
-                              auto* action = menu.addAction(kit::menu_text(option.label), this,
-                                                            [this, id = option.id] { choose_xaero_map(view_, id); });
-                              action->setObjectName(qs(option.element_id));
-                            }
-                          }));
+    if (picker) {
+      const auto options = xaero_picker_options(view_);
+      const auto choice = view_.xaero_map_choice();
+      kit::SelectSpec spec{.id = "map-xaero-map",
+                           .items = {},
+                           .selected = kit::no_choice,
+                           .placeholder = {},
+                           .confirm = [this](std::size_t position) { pick_xaero_map(view_, position); },
+                           .width = 180,
+                           .searchable = false,
+                           .prompt = loader.format("map-xaero-choose")};
+      // Folder names are the player's: the list draws them as plain text.
+      for (const auto& option : options) {
+        if (choice == option.id) spec.selected = spec.items.size();
+        spec.items.push_back(option.label);
+      }
+      xaero_key_->apply(std::move(spec));
+    }
     notices_key_->apply(key::KeySpec("map-notices")
                             .label(loader.format("map-notices"))
                             .icon(assets::UiIcon::Info)
@@ -417,7 +449,7 @@ void MapPanel::sync() {
 }
 
 void MapPanel::rebuild_tools() {
-  if (tools_content_) tools_content_->deleteLater();
+  if (tools_content_) retire(tools_content_);
   auto* content = annotation_panel(view_, tools_);
   tools_content_ = content;
   tools_->layout()->addWidget(content);
@@ -453,7 +485,7 @@ void MapPanel::sync_card() {
 
 void MapPanel::rebuild_layers() {
   // The old content may hold the switch whose click led here: it goes after this event.
-  if (layers_content_) layers_content_->deleteLater();
+  if (layers_content_) retire(layers_content_);
   auto* content = new QWidget(layers_);
   layers_content_ = content;
   layers_->layout()->addWidget(content);
@@ -540,7 +572,7 @@ void MapPanel::rebuild_layers() {
 }
 
 void MapPanel::rebuild_notices() {
-  if (notices_content_) notices_content_->deleteLater();
+  if (notices_content_) retire(notices_content_);
   auto* content = new QWidget(notices_);
   notices_content_ = content;
   notices_->layout()->addWidget(content);
@@ -605,6 +637,25 @@ void MapPanel::place() {
   }
   // Both open above their key: the layers aligned to its right edge, the messages to its left.
   const QPoint layers_key = layers_key_->mapTo(this, QPoint(layers_key_->width(), 0));
+  if (layers_->isVisible()) {
+    // A short map, as a game page's is, gets a shorter layer list rather than a popover that
+    // hangs past its own key.
+    // The content on show: the one before may still wait for its deletion.
+    if (auto* list = layers_content_ ? layers_content_->findChild<QWidget*>("map-layer-list") : nullptr) {
+      const int room = std::max(0, layers_key.y() - gap - inset);
+      const int over = layers_->sizeHint().height() - room;
+      const int whole = std::min(list->sizeHint().height(), layer_list_height);
+      const int shown = std::min(whole, list->maximumHeight());
+      const int fitted = std::clamp(shown - over, std::min(96, whole), whole);
+      list->setMinimumHeight(std::min(fitted, list->minimumHeight()));
+      list->setMaximumHeight(fitted);
+      // The layouts above it learn the new bounds now, not on their next turn.
+      for (QWidget* up = list->parentWidget(); up != nullptr && up != this; up = up->parentWidget()) {
+        if (up->layout() != nullptr) up->layout()->activate();
+      }
+      layers_->resize(layers_->sizeHint());
+    }
+  }
   layers_->move(std::max(0, layers_key.x() - layers_->width()), std::max(0, layers_key.y() - gap - layers_->height()));
   const QPoint tools_key = tools_key_->mapTo(this, QPoint(tools_key_->width(), 0));
   tools_->move(std::max(0, tools_key.x() - tools_->width()), std::max(0, tools_key.y() - gap - tools_->height()));
@@ -612,7 +663,9 @@ void MapPanel::place() {
   notices_->move(notices_key.x(), std::max(0, notices_key.y() - gap - notices_->height()));
   if (card_->isVisible()) {
     card_->adjustSize();
-    card_->move(inner.right() + 1 - inset - card_->width(), inner.bottom() + 1 - 56 - card_->height());
+    // Its title stays in sight on a map shorter than the card.
+    card_->move(inner.right() + 1 - inset - card_->width(),
+                std::max(inner.top() + inset, inner.bottom() + 1 - 56 - card_->height()));
   }
   for (auto* box : {top_left_, top_right_, bottom_left_, bottom_right_, card_, layers_, notices_, tools_}) box->raise();
 }

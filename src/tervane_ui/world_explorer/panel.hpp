@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QPointer>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,9 @@ class PortTabs;
 namespace tervane_ui::key {
 class KeyButton;
 }
+namespace tervane_ui::kit {
+class SearchSelect;
+}
 class QLabel;
 
 namespace tervane_ui::world_explorer {
@@ -25,10 +29,13 @@ class MapView;
 class MapArea;
 class JumpForm;
 
-// A box over the map that keeps presses and wheel turns to itself.
+// A box over the map that keeps presses and wheel turns to itself: bare, a card, or a toolbar
+// whose backing keeps its keys readable over any map, a snowy one in the light tone too.
 class Floating : public QFrame {
  public:
+  enum class Look : std::uint8_t { Bare, Card, Toolbar };
   explicit Floating(QWidget* parent = nullptr, bool card = false);
+  Floating(QWidget* parent, Look look);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -37,7 +44,7 @@ class Floating : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool card_ = false;
+  Look look_ = Look::Bare;
 };
 
 class MapPanel : public QFrame {
@@ -80,7 +87,7 @@ class MapPanel : public QFrame {
   controls::PortTabs* dimensions_;
   key::KeyButton* place_key_;
   controls::PortTabs* bases_;
-  key::KeyButton* xaero_key_;
+  kit::SearchSelect* xaero_key_;
   key::KeyButton* notices_key_;
   QWidget* dot_;
   QLabel* coordinates_;

@@ -137,6 +137,47 @@ TEST_F(MapPanelTest, ToolbarsAndTheStatusAreaKeepPressesAndWheelsFromTheMap) {
   EXPECT_NE(view.camera.scale, scale);
 }
 
+// A game page's map can be shorter than the layer list or a card: the popover still opens above
+// its key inside the map, and the card keeps its title in sight.
+TEST_F(MapPanelTest, OnAShortMapTheLayersFitAboveTheirKeyAndTheCardShowsItsTitle) {
+  MapView view({}, unset());
+  view.world = seeded_world();
+  for (int i = 0; i < 16; ++i) {
+    std::string id = "structure.s";
+    id += std::to_string(i);
+    std::string title = "Layer ";
+    title += std::to_string(i);
+    view.objects.overlays.push_back({"p", overlay(id, title, "map-group-structures", MapIcon::Village)});
+  }
+  MapPanel panel(view);
+  panel.resize(900, 280);
+  panel.show();
+  panel.toggle_layers();
+  QCoreApplication::processEvents();
+  panel.toggle_layers();
+  panel.toggle_layers();  // drawn again at the size it had
+  QCoreApplication::processEvents();
+  auto* key = named<QWidget>(panel, "map-layers");
+  ASSERT_NE(key, nullptr);
+  const QRect popover = panel.layers_popover()->geometry();
+  EXPECT_GE(popover.top(), 0);
+  EXPECT_LE(popover.bottom(), key->mapTo(&panel, QPoint(0, 0)).y()) << popover.top() << " " << popover.height();
+
+  panel.toggle_layers();
+  MapObject home;
+  home.id = "xaero.waypoints:home";
+  home.raw_id = "home";
+  home.name = "Home";
+  home.label = "map-xaero-waypoint";
+  home.source = "tervane.world-explorer";
+  home.kind.value = tervane_plugin_api::map::MapObjectKind::Point{.position = {0, 0}, .icon = MapIcon::Spawn};
+  view.selected = home;
+  emit view.changed();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(panel.selection_card()->isVisible());
+  EXPECT_GE(panel.selection_card()->geometry().top(), 0);
+}
+
 TEST_F(MapPanelTest, PopoversShowTheLayersAndTheMessagesOfTheView) {
   MapView view({}, unset());
   view.world = seeded_world();
@@ -265,7 +306,11 @@ TEST(MapPanelReview, WritesTheFramedMapAndItsPopoversInBothTones) {
     const std::string stem = tone == theme::spec::Tone::Dark ? "dark" : "light";
     const auto save = [&](const std::string& name) {
       QCoreApplication::processEvents();
-      ASSERT_TRUE(panel.grab().save(QString::fromStdString((out / (name + "-" + stem + ".png")).string()), "PNG"));
+      std::string file = name;
+      file += "-";
+      file += stem;
+      file += ".png";
+      ASSERT_TRUE(panel.grab().save(QString::fromStdString((out / file).string()), "PNG"));
     };
     save("map-framed");
     panel.toggle_layers();

@@ -1,6 +1,5 @@
 #include "tervane_ui/world_explorer/seed_bar.hpp"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <cmath>
 
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
@@ -20,6 +20,9 @@ namespace tervane_ui::world_explorer {
 namespace seed_bar_detail {
 
 int px(float rem_value) { return static_cast<int>(std::lround(kit::rem(rem_value))); }
+
+// As tall as the selects beside it.
+constexpr int field_height = 34;
 
 // A caption over its control.
 QWidget* field_column(const char* label_id, QWidget* control, QWidget* parent) {
@@ -55,22 +58,37 @@ SeedBar::SeedBar(MapView& view, QWidget* parent) : QWidget(parent), view_(view) 
   seed_ = new QLineEdit;
   seed_->setObjectName("map-seed-input");
   seed_->setFont(kit::ui_font(kit::rem(0.875F)));
+  seed_->setFixedHeight(seed_bar_detail::field_height);
   auto* seed_box = seed_bar_detail::field_column("map-seed", seed_, fields);
   seed_box->setMinimumWidth(128);
   row->addWidget(seed_box, 1);
 
-  version_ = new QComboBox;
-  version_->setObjectName("map-version-select");
-  version_->setFont(kit::ui_font(kit::rem(0.875F)));
-  for (const auto version : seed_versions) version_->addItem(qs(std::string(version)));
+  std::vector<std::string> versions(seed_versions.begin(), seed_versions.end());
+  version_ = new kit::SearchSelect({.id = "map-version-select",
+                                    .items = std::move(versions),
+                                    .selected = seed_versions.size() - 1,
+                                    .placeholder = i18n::said("map-search-versions"),
+                                    .confirm = [this](std::size_t index) {
+                                      if (index < seed_versions.size())
+                                        choose_version(view_, std::string(seed_versions[index]));
+                                    },
+                                    .width = 128,
+                                    .prompt = i18n::said("map-version")});
   auto* version_box = seed_bar_detail::field_column("map-version", version_, fields);
   version_box->setFixedWidth(128);
   row->addWidget(version_box, 0);
 
-  world_ = new QComboBox;
-  world_->setObjectName("map-world-select");
-  world_->setFont(kit::ui_font(kit::rem(0.875F)));
-  world_->setPlaceholderText(qs(i18n::said("map-choose-world")));
+  world_ = new kit::SearchSelect({.id = "map-world-select",
+                                  .items = {},
+                                  .selected = kit::no_choice,
+                                  .placeholder = i18n::said("map-search-worlds"),
+                                  .confirm = [this](std::size_t index) {
+                                    if (!view_.seed_form || index >= view_.seed_form->choices.size()) return;
+                                    choose_world(view_, view_.seed_form->choices[index].world);
+                                  },
+                                  .width = 160,
+                                  .prompt = i18n::said("map-choose-world"),
+                                  .stretch = true});
   world_box_ = seed_bar_detail::field_column("map-world", world_, fields);
   world_box_->setMinimumWidth(160);
   row->addWidget(world_box_, 1);
@@ -92,13 +110,6 @@ SeedBar::SeedBar(MapView& view, QWidget* parent) : QWidget(parent), view_(view) 
   connect(seed_, &QLineEdit::editingFinished, this, [this] {
     if (!seed_->hasFocus()) seed_focus_left(view_);
   });
-  connect(version_, &QComboBox::activated, this,
-          [this](int index) { choose_version(view_, version_->itemText(index).toStdString()); });
-  connect(world_, &QComboBox::activated, this, [this](int index) {
-    if (!view_.seed_form || index < 0 || static_cast<std::size_t>(index) >= view_.seed_form->choices.size()) return;
-    const auto world = view_.seed_form->choices[static_cast<std::size_t>(index)].world;
-    choose_world(view_, world);
-  });
   connect(&view_, &MapView::changed, this, &SeedBar::sync);
   sync();
 }
@@ -112,25 +123,29 @@ void SeedBar::sync() {
     const QSignalBlocker quiet(seed_);
     seed_->setText(qs(form.seed_text));
   }
-  {
-    const QSignalBlocker quiet(version_);
-    version_->setCurrentText(qs(form.version));
+  // Applied again only when something it shows changed: applying redraws an open list.
+  const auto version = std::ranges::find(seed_versions, std::string_view(form.version));
+  const std::size_t version_at =
+      version == seed_versions.end() ? seed_versions.size() - 1 : static_cast<std::size_t>(version - seed_versions.begin());
+  if (version_->selected() != version_at) {
+    auto spec = version_->spec();
+    spec.selected = version_at;
+    version_->apply(std::move(spec));
   }
-  {
-    const QSignalBlocker quiet(world_);
-    bool same = world_->count() == static_cast<int>(form.choices.size());
-    for (int i = 0; same && i < world_->count(); ++i) {
-      same = world_->itemText(i).toStdString() == form.choices[static_cast<std::size_t>(i)].label;
-    }
-    if (!same) {
-      world_->clear();
-      // Names are the user's own: plain text.
-      for (const auto& choice : form.choices) world_->addItem(qs(choice.label));
-    }
-    const auto chosen = form.chosen_world ? std::ranges::find_if(form.choices,
-                                                                 [&](const auto& c) { return c.world == *form.chosen_world; })
-                                          : form.choices.end();
-    world_->setCurrentIndex(chosen == form.choices.end() ? -1 : static_cast<int>(chosen - form.choices.begin()));
+  std::vector<std::string> labels;
+  labels.reserve(form.choices.size());
+  // Names are the user's own: the select draws them as plain text.
+  for (const auto& choice : form.choices) labels.push_back(choice.label);
+  const auto chosen = form.chosen_world
+                          ? std::ranges::find_if(form.choices, [&](const auto& c) { return c.world == *form.chosen_world; })
+                          : form.choices.end();
+  const std::size_t world_at =
+      chosen == form.choices.end() ? kit::no_choice : static_cast<std::size_t>(chosen - form.choices.begin());
+  if (world_->spec().items != labels || world_->selected() != world_at) {
+    auto spec = world_->spec();
+    spec.items = std::move(labels);
+    spec.selected = world_at;
+    world_->apply(std::move(spec));
   }
   world_box_->setVisible(!form.choices.empty());
   error_->setVisible(form.seed_error.has_value());

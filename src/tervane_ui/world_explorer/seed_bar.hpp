@@ -1,5 +1,5 @@
-// The row above the map: the seed field, the version select and, when the game has saved
-// worlds, the saved-world select, with the failure line under them. It mirrors the view's seed
+// The row above the map: the seed field, the searchable version select and, when the game has
+// saved worlds, the searchable saved-world select, with the failure line under them. It mirrors the view's seed
 // form and hands every change to `seed.hpp`.
 //
 //   layout->addWidget(new SeedBar(view, this));
@@ -7,9 +7,12 @@
 
 #include <QWidget>
 
-class QComboBox;
 class QLabel;
 class QLineEdit;
+
+namespace tervane_ui::kit {
+class SearchSelect;
+}
 
 namespace tervane_ui::world_explorer {
 
@@ -19,17 +22,17 @@ class SeedBar : public QWidget {
  public:
   SeedBar(MapView& view, QWidget* parent = nullptr);
   QLineEdit* seed_input() const { return seed_; }
-  QComboBox* version_select() const { return version_; }
-  QComboBox* world_select() const { return world_; }
+  kit::SearchSelect* version_select() const { return version_; }
+  kit::SearchSelect* world_select() const { return world_; }
 
  private:
   void sync();
 
   MapView& view_;
   QLineEdit* seed_;
-  QComboBox* version_;
+  kit::SearchSelect* version_;
   QWidget* world_box_;
-  QComboBox* world_;
+  kit::SearchSelect* world_;
   QLabel* error_;
 };
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
 #include <vector>
 
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/world_explorer/marks_test_support.hpp"
 #include "tervane_ui/world_explorer/seed_bar.hpp"
 
@@ -134,22 +134,35 @@ TEST_F(SeedTest, SavedWorldsAreChoicesAndSeedWorldsAreNot) {
 
   SeedBar bar(view);
   EXPECT_TRUE(bar.world_select()->isVisibleTo(&bar));
-  bar.world_select()->activated(1);
+  // Searching narrows the saved worlds; the one chosen from the narrowed list is shown.
+  bar.world_select()->open();
+  QTest::keyClicks(bar.world_select()->search(), "bet");
+  EXPECT_EQ(bar.world_select()->shown(), std::vector<std::size_t>{1});
+  QTest::keyClick(bar.world_select()->search(), Qt::Key_Return);
   EXPECT_EQ(view.world->world, save_world("b").world);
-  EXPECT_EQ(bar.world_select()->currentIndex(), 1);
+  EXPECT_EQ(bar.world_select()->selected(), 1U);
 
   view.contexts = {listed(seed_world(3, "26.3"), "seed")};
   view.world = seed_world(3, "26.3");
   emit view.changed();
   EXPECT_TRUE(view.seed_form->choices.empty());
   EXPECT_FALSE(bar.world_select()->isVisibleTo(&bar));
-  EXPECT_EQ(bar.version_select()->currentText().toStdString(), "26.3");
+  EXPECT_EQ(bar.version_select()->current_text(), "26.3");
 
   QTest::keyClicks(bar.seed_input(), "12");
   QTest::keyClick(bar.seed_input(), Qt::Key_Return);
   const auto seeds = sent<command::SaveSeed>();
   ASSERT_EQ(seeds.size(), 1U);
   EXPECT_EQ(seeds[0].seed, 312);
+
+  // A version found by searching applies the seed with it.
+  bar.version_select()->open();
+  QTest::keyClicks(bar.version_select()->search(), "1.18");
+  EXPECT_EQ(bar.version_select()->shown().size(), 1U);
+  QTest::keyClick(bar.version_select()->search(), Qt::Key_Return);
+  EXPECT_EQ(view.seed_form->version, "1.18.2");
+  ASSERT_EQ(sent<command::SaveSeed>().size(), 2U);
+  EXPECT_EQ(sent<command::SaveSeed>()[1].version, "1.18.2");
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ std::vector<std::string> base_labels(const MapView& view) {
 
 void choose_base(MapView& view, std::size_t tab) {
   view.base = tab;
+  view.base_given = true;
   view.reset_view();
   view.refresh();
   emit view.changed();

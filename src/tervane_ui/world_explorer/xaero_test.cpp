@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QMenu>
+#include <QListWidget>
 #include <QVBoxLayout>
 #include <string>
 #include <vector>
 
-#include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/world_explorer/marks_test_support.hpp"
 #include "tervane_ui/world_explorer/notices.hpp"
 #include "tervane_ui/world_explorer/panel.hpp"
@@ -65,21 +65,28 @@ TEST_F(XaeroTest, OneMapIsUsedAndSeveralWaitForAChoicePerDimension) {
   EXPECT_EQ(view.xaero_map_choice(), std::nullopt);
 }
 
-// The picker's menu shows each map folder as it is named: an "&" in it is no mnemonic.
-TEST_F(XaeroTest, ThePickerMenuShowsFolderNamesAsTheyAre) {
+// The picker lists each map folder as it is named, and the one chosen there is the map shown.
+TEST_F(XaeroTest, ThePickerListsFolderNamesAsTheyAreAndChoosesOne) {
   view.world->links = {world_map("w/null/mw$Tom&Jerry"), world_map("w/null/mw$b")};
+  view.providers.base_maps = {
+      {"x", tervane_plugin_api::map::BaseMapInfo{.id = "xaero", .title = "map-base-xaero", .dimensions = {}, .levels = {}}}};
   QWidget window;
   auto* panel = new MapPanel(view, &window);
   (new QVBoxLayout(&window))->addWidget(panel);
   window.show();
-  auto* picker = window.findChild<key::KeyButton*>("map-xaero-map");
+  auto* picker = window.findChild<kit::SearchSelect*>("map-xaero-map");
   ASSERT_NE(picker, nullptr);
-  ASSERT_TRUE(picker->spec().menu);
-  QMenu menu;
-  picker->spec().menu(menu);
-  std::vector<std::string> shown;
-  for (const QAction* action : menu.actions()) shown.push_back(action->iconText().toStdString());
-  EXPECT_EQ(shown, (std::vector<std::string>{"mw$Tom&Jerry", "mw$b"}));
+  EXPECT_TRUE(picker->isVisibleTo(&window));
+  EXPECT_EQ(picker->spec().items, (std::vector<std::string>{"mw$Tom&Jerry", "mw$b"}));
+  EXPECT_EQ(picker->selected(), kit::no_choice);
+  EXPECT_EQ(picker->spec().prompt, "Choose map");
+  picker->open();
+  ASSERT_NE(picker->list(), nullptr);
+  ASSERT_EQ(picker->list()->count(), 2);
+  EXPECT_EQ(picker->list()->item(0)->text().toStdString(), "mw$Tom&Jerry");
+  picker->choose(1);
+  EXPECT_EQ(view.xaero_map_choice(), "w/null/mw$b");
+  EXPECT_EQ(picker->selected(), 1U);
 }
 
 TEST_F(XaeroTest, AnUnlinkedSaveIsOfferedItsMinimapFolderAndTheLinkGoesOut) {

@@ -284,6 +284,23 @@ TEST_F(PluginTabs, OnlyATopStudioIsEmbeddedAndTheSameFolderKeepsIt) {
   EXPECT_EQ(actions[1].action, "reveal:b.litematic");
 }
 
+// Opening the Map tab again asks for its view again: the lone map it held keeps its back end.
+TEST_F(PluginTabs, ALoneMapAnsweredAgainKeepsItsViewAndBackEnd) {
+  list_and_open();
+  page.plugin_view_arrived("test.tab", shows(View{View::WorldMap{}}), nullptr);
+  ASSERT_EQ(maps.size(), 1u);
+  int ended = 0;
+  page.plugin_map_arrived(maps[0]->id(), std::make_unique<Ends>(ended));
+  page.plugin_view_arrived("test.tab", shows(View{View::WorldMap{}}), nullptr);
+  EXPECT_EQ(maps.size(), 1u);
+  ASSERT_EQ(ready().maps.size(), 1u);
+  EXPECT_EQ(ready().maps[0], maps[0]);
+  EXPECT_EQ(ended, 0);
+  // A map inside something else is a new page.
+  page.plugin_view_arrived("test.tab", shows(section({View{View::WorldMap{}}})), nullptr);
+  EXPECT_EQ(maps.size(), 2u);
+}
+
 TEST_F(PluginTabs, AViewBeforeTheTabListWaitsOnlyWhenItsTabIsOpen) {
   page.open_plugin("test.tab", nullptr);
   page.plugin_view_arrived("test.tab", shows(View{View::Text{"early", 0}}), nullptr);

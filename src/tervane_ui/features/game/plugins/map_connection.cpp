@@ -1,5 +1,6 @@
 #include "tervane_ui/features/game/plugins/map_connection.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
@@ -156,9 +157,21 @@ class TaskSet {
 // How often a loop with no command looks whether its pool is shutting down.
 constexpr auto pool_look = std::chrono::milliseconds(250);
 
+std::atomic<std::size_t> serving{0};
+
+// Counts a loop from its first line to its last.
+class Serving {
+ public:
+  Serving() { serving.fetch_add(1); }
+  ~Serving() { serving.fetch_sub(1); }
+  Serving(const Serving&) = delete;
+  Serving& operator=(const Serving&) = delete;
+};
+
 void serve(const std::weak_ptr<tervane_runtime::WorkerPool>& weak_pool,
            const std::shared_ptr<core::LauncherService>& service, const std::string& id,
            const world_explorer::BackEndEnds& ends) {
+  const Serving counted;
   auto tasks = std::make_shared<TaskSet>();
   for (;;) {
     auto next = ends.commands->recv_for(pool_look);
@@ -198,6 +211,8 @@ void serve(const std::weak_ptr<tervane_runtime::WorkerPool>& weak_pool,
 }
 
 }  // namespace
+
+std::size_t map_back_ends_serving() { return serving.load(); }
 
 Event map_answer(core::LauncherService& service, const std::string& id, Command command) {
   return std::visit([&](auto&& asked) { return answer(service, id, std::forward<decltype(asked)>(asked)); },

@@ -12,6 +12,7 @@
 // jobs wait at their send.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,9 @@ world_explorer::Connection map_connection(const GameWork& work, std::string id);
 world_explorer::Connection map_connection(const std::shared_ptr<tervane_runtime::WorkerPool>& pool,
                                           std::shared_ptr<tervane_core::launcher_service::LauncherService> service,
                                           std::string id);
+
+// Map back ends whose loop still runs in this process, for tests and the shell's own checks.
+std::size_t map_back_ends_serving();
 
 // The one answer to a command, worked out on the calling thread; blocks on the core.
 world_explorer::Event map_answer(tervane_core::launcher_service::LauncherService& service, const std::string& id,
