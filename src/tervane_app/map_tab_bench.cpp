@@ -1,13 +1,15 @@
 // Opening the Map tab of a game with one saved world (nine regions, zoomed to one block a pixel
 // once it shows, on a tall page) until its first 20 tiles at that zoom are painted,
-// against drawing the same 20 tiles through `Worlds::map_tile` alone, one after another (counter
-// `vs_map_tile`, target at most 1.5). Both start cold: each round makes its game afresh, so no
-// tile cache helps either side. The tab runs over the real game controller, service and world
+// against drawing the same 20 tiles through `Worlds::map_tile` alone, all in flight at once on the
+// service's own worker pool as the map's back end spreads them (counter `vs_map_tile`, target at
+// most 1.5; above it the benchmark fails). Both start cold: each round makes its game afresh, so
+// no tile cache helps either side. The tab runs over the real game controller, service and world
 // explorer plug-in, as the shell's page does.
 #include <QPointer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,15 +120,20 @@ double direct_round(const std::vector<tervane_ui::world_explorer::TileKey>& keys
   auto contexts = game.service->world_operations().map_contexts(game.id);
   if (!contexts || contexts->empty()) return -1;
   const auto start = Clock::now();
+  std::vector<std::future<void>> jobs;
+  jobs.reserve(keys.size());
   for (const auto& key : keys) {
     tervane_plugin_api::map::TileRequest request;
     request.context = contexts->front().context;
     request.key = key;
     request.key.world = request.context.world;  // this round's game
     request.size = 256;
-    auto tile = game.service->world_operations().map_tile(game.id, request, {});
-    benchmark::DoNotOptimize(tile);
+    jobs.push_back(game.service->workers().spawn([&game, request = std::move(request)] {
+      auto tile = game.service->world_operations().map_tile(game.id, request, {});
+      benchmark::DoNotOptimize(tile);
+    }));
   }
+  for (auto& job : jobs) job.get();
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -150,8 +157,9 @@ void map_tab_first_tiles(benchmark::State& state) {
   state.counters["map_tile_ms"] = direct / rounds;
   state.counters["vs_map_tile"] = tab / direct;
   std::printf("Map tab, first 20 tiles of one saved world: %.1f ms from opening the tab, %.1f ms through map_tile, "
-              "ratio %.3f\n",
+              "ratio %.3f (at most 1.5)\n",
               tab / rounds, direct / rounds, tab / direct);
+  if (tab / direct > 1.5) state.SkipWithError("above its target: the tab's first tiles cost over 1.5 direct draws");
 }
 BENCHMARK(map_tab_first_tiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 

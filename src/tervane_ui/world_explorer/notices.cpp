@@ -7,6 +7,7 @@
 
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/world_explorer/map_view.hpp"
+#include "tervane_ui/world_explorer/seed.hpp"
 #include "tervane_ui/world_explorer/xaero.hpp"
 
 namespace tervane_ui::world_explorer {
@@ -120,6 +121,12 @@ std::optional<std::string> problem_line(const MapView& view) {
   if (retry_count(view) > 0) return i18n::said("map-tile-failed");
   if (const auto blocks = unknown_blocks(view); blocks > 0) {
     return i18n::current_loader().format("map-unknown-blocks", {{"count", static_cast<std::int64_t>(blocks)}});
+  }
+  // Nothing is wrong, but a seed map of a version newer than the generator's is a prediction
+  // of the older world: said once, beside the map, for as long as it shows.
+  if (const auto* title = base_title(view); title && *title == "map-base-seed" && view.world && view.world->seed &&
+                                            view.world->game_version && drawn_as_newest(*view.world->game_version)) {
+    return i18n::said("map-seed-generated-as-newest");
   }
   return std::nullopt;
 }

@@ -123,6 +123,17 @@ TEST(MapProblemLine, TheFirstRuleThatAppliesGivesTheSentence) {
          v.contexts = {WorldMapContext{.context = *v.world, .name = "w", .spawn = {}, .xaero_suggestion = "Survival"}};
        },
        std::nullopt, 0, true},
+      {"a seed map of a version after the generator's newest",
+       [](MapView& v) { v.world->game_version = "26.3"; },
+       "Predicted with the 1.21.4 generator; later changes are not shown", 0, true},
+      {"a seed map of the generator's newest", [](MapView& v) { v.world->game_version = "1.21.4"; }, std::nullopt, 0,
+       false},
+      {"a save map of a newer version",
+       [](MapView& v) {
+         base_map(v, "map-base-save");
+         v.world->game_version = "26.3";
+       },
+       std::nullopt, 0, false},
       {"an unsupported layer is not retried",
        [](MapView& v) { v.objects.failed[object("world.spawn")] = "map-version-unsupported"; }, std::nullopt, 0,
        false},

@@ -124,4 +124,9 @@ void apply_seed(MapView& view) {
   emit view.changed();
 }
 
+bool drawn_as_newest(std::string_view version) {
+  const auto* newest = std::ranges::find(seed_versions, seed_generator_newest);
+  return std::find(std::next(newest), seed_versions.end(), version) != seed_versions.end();
+}
+
 }  // namespace tervane_ui::world_explorer

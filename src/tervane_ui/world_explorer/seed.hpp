@@ -30,6 +30,10 @@ inline constexpr std::array<std::string_view, 38> seed_versions = {
     "1.19.2", "1.19.4", "1.20.6", "1.21.1", "1.21.3", "1.21.4",  "1.21.5",  "1.21.6", "1.21.7", "1.21.8",
     "1.21.9", "1.21.10", "1.21.11", "26.1", "26.1.1", "26.1.2", "26.2", "26.3"};
 inline constexpr std::string_view default_seed_version = "26.3";
+// The newest version the seed generator knows; the offered versions after it are drawn as it.
+inline constexpr std::string_view seed_generator_newest = "1.21.4";
+// Whether `version` is one of the offered versions after the generator's newest.
+bool drawn_as_newest(std::string_view version);
 
 // Creates the form when absent, then brings it in step with the shown world and the game's worlds.
 void ensure_form(MapView& view);
