@@ -280,7 +280,8 @@ TEST(ConvertToDataVersion, RunsTheProcessRegistryBothWays) {
   EXPECT_EQ(*schematic.get_block(0, 0, 0), BlockState("minecraft:dirt_path").with_property("snowy", "false"));
   schematic.convert_to_data_version(704);
   EXPECT_EQ(schematic.default_region.entities[0].id, "Cow");
-  EXPECT_EQ(*schematic.get_block(0, 0, 0), BlockState("minecraft:grass_path").with_property("snowy", "false"));
+  // The 1.12 grass path has no properties: the one the upgrade kept is dropped on the way down.
+  EXPECT_EQ(*schematic.get_block(0, 0, 0), BlockState("minecraft:grass_path"));
   EXPECT_EQ(schematic.metadata.data_version, 704);
 }
 

@@ -82,7 +82,8 @@ TEST(Flattening, BlockNamesMapBothWaysAndUnknownNamesStay) {
   EXPECT_EQ(get_new_block_name("minecraft:flowing_water"), "minecraft:water");
   EXPECT_EQ(get_new_block_name("minecraft:not_a_block"), "minecraft:not_a_block");
   EXPECT_EQ(get_old_block_name("minecraft:water"), "minecraft:flowing_water");
-  EXPECT_EQ(get_old_block_name("minecraft:oak_door"), "minecraft:oak_door");
+  EXPECT_EQ(get_old_block_name("minecraft:oak_door"), "minecraft:wooden_door");
+  EXPECT_EQ(get_old_block_name("minecraft:not_a_block"), "minecraft:not_a_block");
 }
 
 TEST(Flattening, CanonicalKeysIgnorePropertyOrder) {

@@ -50,7 +50,7 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
                                          R"({Slot:1b,id:"minecraft:cow_spawn_egg",Count:1b,)"
                                          R"(tag:{EntityTag:{id:"minecraft:cow"}}}]})"));
   EXPECT_EQ(block_entity_text(schematic, {4, 0, 0}),
-            "minecraft:jukebox " + text_of(R"({RecordItem:{id:"minecraft:record_far",Count:1b}})"));
+            "minecraft:jukebox " + text_of(R"({RecordItem:{id:"minecraft:music_disc_far",Count:1b}})"));
   EXPECT_EQ(block_entity_text(schematic, {5, 0, 0}),
             "minecraft:banner " + text_of(R"({Base:14,Patterns:[{Pattern:"bs",Color:1},{Pattern:"cr",Color:15}]})"));
   EXPECT_EQ(entity_texts(schematic),
@@ -85,20 +85,14 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
             }));
   std::vector<std::string> got;
   for (const auto& l : losses) got.push_back(describe(as_expected(l)));
-  // The generated tables lack the legacy states of the moving piston, the chest, the jukebox and
-  // the banner: they keep their names both ways. Items the item tables do not name go back with
-  // the damage 0 they had, reported as restored.
+  // The moving piston without its facing and kind is no 1.12 state of the tables: it keeps its name
+  // both ways. Items the item tables do not name go back with the damage 0 they had, reported as
+  // restored.
   const std::string unknown = " has no pre-1.13 (Flattening) block form; kept the modern name";
   const std::string damage = ": restored legacy Damage=0; any nonzero pre-1.13 Damage value is unrecoverable";
   EXPECT_EQ(got, (std::vector<std::string>{
                      "flattening_unknown_block 0 1450 | palette[3] minecraft:piston_extension | "
                      "minecraft:piston_extension" + unknown,
-                     "flattening_unknown_block 0 1450 | palette[4] minecraft:chest | minecraft:chest" + unknown,
-                     "flattening_unknown_block 0 1450 | palette[5] minecraft:jukebox | minecraft:jukebox" + unknown,
-                     "flattening_unknown_block 0 1450 | palette[6] minecraft:standing_banner | "
-                     "minecraft:standing_banner" + unknown,
-                     "item_flattening_damage 1 1451 | block_entity minecraft:jukebox @ (4, 0, 0) > RecordItem | "
-                     "minecraft:record_far" + damage,
                      "item_flattening_damage 1 1451 | block_entity minecraft:chest @ (3, 0, 0) > Items[1] | "
                      "minecraft:spawn_egg" + damage,
                      "item_flattening_damage 1 1451 | entity[1] minecraft:villager > Recipes[0] > sell | "
