@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "kelvara/dataconverter/version_blocks.hpp"
 #include "tervane_schematic/stats.hpp"
 
 namespace tervane_schematic::convert {
@@ -14,11 +15,12 @@ namespace {
 
 using tervane_block_assets::BlockCatalog;
 
-void check_catalogue(const kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
-                     const Catalogs& catalogs, std::vector<Loss>& out) {
-  const BlockCatalog& to = catalogs.target;
+// `has_block(name)` and `unknown(name, key, value)` answer for the target version.
+template <class HasBlock, class Unknown>
+void check_blocks(const kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
+                  HasBlock&& has_block, Unknown&& unknown_pair, std::vector<Loss>& out) {
   for (const auto& block : stats::stats(schematic).blocks) {
-    if (!to.has_block(block.name)) {
+    if (!has_block(block.name)) {
       out.push_back({block.name, fmt::format("{} does not exist in data version {}", block.name, target),
                      "missing_block", block.count, target, Severity::Lost});
       continue;
@@ -27,13 +29,8 @@ void check_catalogue(const kelvara::universal_schematic::UniversalSchematic& sch
     std::map<std::vector<std::string>, std::uint64_t> tallies;
     for (const auto& state : block.states) {
       std::vector<std::string> unknown;
-      for (const auto& [key, value] : state.properties) {
-        const auto* values = to.property(block.name, key);
-        // A key the target lacks matters only when the source version is known to have it.
-        const bool bad =
-            values ? !values->allows(value) : catalogs.source && catalogs.source->property(block.name, key) != nullptr;
-        if (bad) unknown.push_back(fmt::format("{}={}", key, value));
-      }
+      for (const auto& [key, value] : state.properties)
+        if (unknown_pair(block.name, key, value)) unknown.push_back(fmt::format("{}={}", key, value));
       if (!unknown.empty()) tallies[std::move(unknown)] += state.count;
     }
     for (const auto& [pairs, count] : tallies)
@@ -42,6 +39,33 @@ void check_catalogue(const kelvara::universal_schematic::UniversalSchematic& sch
            fmt::format("data version {} does not know {}; the default is used", target, fmt::join(pairs, ", ")),
            "unknown_property", count, target, Severity::Approximated});
   }
+}
+
+void check_catalogue(const kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
+                     const Catalogs& catalogs, std::vector<Loss>& out) {
+  const BlockCatalog& to = catalogs.target;
+  check_blocks(
+      schematic, target, [&](const std::string& name) { return to.has_block(name); },
+      [&](const std::string& name, const std::string& key, const std::string& value) {
+        const auto* values = to.property(name, key);
+        // A key the target lacks matters only when the source version is known to have it.
+        return values ? !values->allows(value) : catalogs.source && catalogs.source->property(name, key) != nullptr;
+      },
+      out);
+}
+
+// Without a catalogue, the committed block lists of the releases decide; every key the target's
+// list lacks for a block is reported, since the list names all the block's properties.
+void check_reference(const kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
+                     std::vector<Loss>& out) {
+  const auto& list = kelvara::dataconverter::version_blocks::for_data_version(target);
+  check_blocks(
+      schematic, target, [&](const std::string& name) { return list.has_block(name); },
+      [&](const std::string& name, const std::string& key, const std::string& value) {
+        const auto values = list.property(name, key);
+        return !values || !list.allows(*values, value);
+      },
+      out);
 }
 
 constexpr std::int32_t kFlattening = 1450;
@@ -65,8 +89,12 @@ Conversion report(const kelvara::universal_schematic::UniversalSchematic& conver
     out.losses.push_back({std::move(entry.path), std::move(entry.message),
                           std::string(kelvara::dataconverter::loss::kind_text(entry.kind)), 1, entry.data_version,
                           entry.approximated ? Severity::Approximated : Severity::Lost});
-  if (catalogs && (out.direction == Direction::Backward || crosses_the_flattening(from, target)))
-    check_catalogue(converted, target, *catalogs, out.losses);
+  if (out.direction == Direction::Backward || crosses_the_flattening(from, target)) {
+    if (catalogs)
+      check_catalogue(converted, target, *catalogs, out.losses);
+    else
+      check_reference(converted, target, out.losses);
+  }
   std::stable_sort(out.losses.begin(), out.losses.end(),
                    [](const Loss& a, const Loss& b) { return a.severity > b.severity; });
   return out;
