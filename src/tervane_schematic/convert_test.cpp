@@ -48,8 +48,12 @@ TEST(Convert, AnUpgradeAcrossTheFlatteningNamesTheStatesTheTablesLeftAlone) {
   target.add_variant("minecraft:white_banner", "rotation=0");
   Conversion result = convert(schematic, 1451, Catalogs{nullptr, target});
   EXPECT_EQ(result.direction, Direction::Forward);
-  EXPECT_EQ(result.losses, (std::vector<Loss>{{"minecraft:wool", "minecraft:wool does not exist in data version 1451",
-                                               "missing_block", 3, 1451, Severity::Lost}}));
+  EXPECT_EQ(result.losses,
+            (std::vector<Loss>{{"palette[2] minecraft:wool",
+                                "minecraft:wool[color=teal] is no 1.12 block state of the flattening tables; kept as it was",
+                                "flattening_unknown_block", 1, 1450, Severity::Lost},
+                               {"minecraft:wool", "minecraft:wool does not exist in data version 1451", "missing_block",
+                                3, 1451, Severity::Lost}}));
 }
 
 TEST(Convert, ADowngradeChecksBlocksAndPropertiesAgainstTheTargetCatalogue) {

@@ -115,9 +115,12 @@ void for_each_region(UniversalSchematic& schematic, F&& visit) {
 std::vector<LossEntry> convert_schematic(UniversalSchematic& schematic, std::int32_t target, const Registry& reg) {
   const std::int32_t source = schematic.metadata.data_version.value_or(schematic.metadata.mc_version.value_or(4790));
   std::vector<LossEntry> losses;
-  if (source < target)
+  if (source < target) {
+    // What the forward tables do not hold is kept as it was and reported, as on the way down.
+    loss::ForwardSession session;
     for_each_region(schematic, [&](Region& region) { convert_region(region, source, target, reg); });
-  else if (source > target)
+    losses = session.take_losses();
+  } else if (source > target)
     losses = convert_schematic_reverse(schematic, source, target, reg);
   schematic.metadata.mc_version = target;
   schematic.metadata.data_version = target;
@@ -125,12 +128,25 @@ std::vector<LossEntry> convert_schematic(UniversalSchematic& schematic, std::int
 }
 
 void convert_region(Region& region, std::int32_t source, std::int32_t target, const Registry& reg) {
-  for (auto& state : region.palette) convert_block_state(state, source, target, reg, Direction::Up);
+  // Each element under its own segment, as on the way down: an upgrade's losses name where they are.
+  for (std::size_t i = 0; i < region.palette.size(); ++i) {
+    BlockState& state = region.palette[i];
+    auto segment = loss::path_scope(fmt::format("palette[{}] {}", i, state.name));
+    convert_block_state(state, source, target, reg, Direction::Up);
+  }
   for (auto& [position, block_entity] : region.block_entities.drain()) {
-    convert_block_entity(block_entity, source, target, reg, Direction::Up);
+    {
+      auto segment = loss::path_scope(
+          fmt::format("block_entity {} @ ({}, {}, {})", block_entity.id, position.x, position.y, position.z));
+      convert_block_entity(block_entity, source, target, reg, Direction::Up);
+    }
     region.block_entities.insert(position, std::move(block_entity));
   }
-  for (auto& entity : region.entities) convert_entity(entity, source, target, reg, Direction::Up);
+  for (std::size_t i = 0; i < region.entities.size(); ++i) {
+    entity::Entity& entity = region.entities[i];
+    auto segment = loss::path_scope(fmt::format("entity[{}] {}", i, entity.id));
+    convert_entity(entity, source, target, reg, Direction::Up);
+  }
   refresh_palette_state(region);
 }
 

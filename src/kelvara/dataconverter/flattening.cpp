@@ -269,9 +269,30 @@ std::optional<Unflattened> unflatten_nbt(const NbtMap& flattened) {
     const bool fits = given.empty() ? entry.properties->empty()
                                     : std::ranges::all_of(*entry.properties,
                                                           [&](const Property& p) { return contains_pair(given, p); });
-    if (fits) return Approximate{best_pre(*entry.legacy, given).to_nbt()};
+    if (fits) return Approximate{best_pre(*entry.legacy, given).to_nbt(), {}};
   }
-  return std::nullopt;
+  // No row's flattened state fits: a value the game works out from the neighbours (a snowy grass
+  // block, a stair's shape, an open door's upper half) or one no row names. The row sharing the
+  // most pairs stands in, and its legacy state nearest to the given properties is written.
+  const FlatEntry* nearest = nullptr;
+  std::size_t nearest_score = 0;
+  for (const FlatEntry& entry : it->second) {
+    const auto score = static_cast<std::size_t>(
+        std::ranges::count_if(*entry.properties, [&](const Property& p) { return contains_pair(given, p); }));
+    if (!nearest || score > nearest_score) {
+      nearest = &entry;
+      nearest_score = score;
+    }
+  }
+  const FlatState& pre = best_pre(*nearest->legacy, given);
+  std::vector<std::string> differing;
+  for (const auto& pair : given) {
+    const bool row_differs = std::ranges::any_of(
+        *nearest->properties, [&](const Property& p) { return p.first == pair.first && p.second != pair.second; });
+    if (row_differs && !contains_pair(pre.properties, pair)) differing.push_back(fmt::format("{}={}", pair.first, pair.second));
+  }
+  std::ranges::sort(differing);
+  return Approximate{pre.to_nbt(), std::move(differing)};
 }
 
 std::optional<std::uint16_t> flat_to_numeric(const NbtMap& flattened) {
@@ -352,6 +373,10 @@ std::optional<std::string_view> flatten_item(std::string_view legacy_name, std::
   if (!t.requiring_flattening.contains(legacy_name)) return std::nullopt;
   if (auto flat = find_in(t.flatten, fmt::format("{}.{}", legacy_name, damage))) return flat;
   return find_in(t.flatten, fmt::format("{}.0", legacy_name));
+}
+
+bool has_item_variant(std::string_view legacy_name, std::int32_t damage) {
+  return item_tables().flatten.contains(fmt::format("{}.{}", legacy_name, damage));
 }
 
 std::optional<std::pair<std::string_view, std::int32_t>> unflatten_item(std::string_view flattened_name) {

@@ -54,6 +54,9 @@ struct Exact {
 };
 struct Approximate {
   NbtMap state;
+  // "key=value" of the given properties that differ from the chosen row's and that the legacy
+  // state written does not hold either: lost, not merely dropped.
+  std::vector<std::string> differing;
 };
 using Unflattened = std::variant<Exact, Approximate>;
 
@@ -72,6 +75,8 @@ std::optional<std::string> canon_key_from_map(const NbtMap& state);
 const FlatState& best_pre(std::span<const FlatState> candidates, std::span<const Property> properties);
 
 std::optional<std::string_view> flatten_item(std::string_view legacy_name, std::int32_t damage);
+// Whether the item table holds this damage value of the item itself (no fallback to damage 0).
+bool has_item_variant(std::string_view legacy_name, std::int32_t damage);
 std::optional<std::pair<std::string_view, std::int32_t>> unflatten_item(std::string_view flattened_name);
 bool item_has_damage(std::string_view name);
 std::optional<std::string_view> get_name_from_id(std::int32_t id);

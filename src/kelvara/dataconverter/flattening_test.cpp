@@ -63,7 +63,22 @@ TEST(Flattening, UnflatteningIsExactApproximateOrNothing) {
   ASSERT_TRUE(log && std::holds_alternative<Approximate>(*log));
   EXPECT_EQ(std::get<Approximate>(*log).state, state("minecraft:log", {{"axis", "y"}, {"variant", "oak"}}));
 
-  EXPECT_EQ(unflatten_nbt(state("minecraft:grass_block", {{"snowy", "true"}})), std::nullopt);
+  // A value the game works out from the neighbours has no row of its own: the nearest row's legacy
+  // state that holds it is written.
+  auto snowy = unflatten_nbt(state("minecraft:grass_block", {{"snowy", "true"}}));
+  ASSERT_TRUE(snowy && std::holds_alternative<Approximate>(*snowy));
+  EXPECT_EQ(std::get<Approximate>(*snowy).state, state("minecraft:grass", {{"snowy", "true"}}));
+  EXPECT_TRUE(std::get<Approximate>(*snowy).differing.empty());
+  auto stairs = unflatten_nbt(state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"}, {"shape", "straight"},
+                                                            {"waterlogged", "false"}}));
+  ASSERT_TRUE(stairs && std::holds_alternative<Approximate>(*stairs));
+  EXPECT_EQ(std::get<Approximate>(*stairs).state,
+            state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"}, {"shape", "straight"}}));
+  // A value no legacy state holds is named as lost.
+  auto lever = unflatten_nbt(state("minecraft:redstone_wire", {{"east", "sideways"}, {"north", "none"}, {"power", "3"},
+                                                              {"south", "none"}, {"west", "none"}}));
+  ASSERT_TRUE(lever && std::holds_alternative<Approximate>(*lever));
+  EXPECT_EQ(std::get<Approximate>(*lever).differing, std::vector<std::string>{"east=sideways"});
 
   auto fire = unflatten_nbt(state("minecraft:fire", kAllSidesFalse));
   ASSERT_TRUE(fire && std::holds_alternative<Exact>(*fire));
@@ -72,8 +87,14 @@ TEST(Flattening, UnflatteningIsExactApproximateOrNothing) {
   const auto door =
       state("minecraft:oak_door",
             {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}});
-  EXPECT_EQ(unflatten_nbt(door), std::nullopt);
-  EXPECT_EQ(flat_to_numeric(door), std::nullopt);
+  // The open upper half has no row with legacy states; the upper-half row of its hinge and power
+  // holds it, since the legacy door keeps facing and open in its lower half.
+  auto upper = unflatten_nbt(door);
+  ASSERT_TRUE(upper && std::holds_alternative<Approximate>(*upper));
+  EXPECT_EQ(std::get<Approximate>(*upper).state,
+            state("minecraft:wooden_door",
+                  {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}}));
+  EXPECT_EQ(flat_to_numeric(door), 64 * 16 + 8);
   EXPECT_EQ(flat_to_numeric(state("minecraft:granite")), 17);
 }
 

@@ -20,7 +20,7 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
   schematic.metadata.data_version = 1343;
   schematic.set_block(0, 0, 0, BlockState("minecraft:stone").with_property("variant", "granite"));
   schematic.set_block(1, 0, 0, BlockState("minecraft:log").with_property("axis", "y").with_property("variant", "oak"));
-  schematic.set_block(2, 0, 0, BlockState("minecraft:piston_extension"));
+  schematic.set_block(2, 0, 0, BlockState("minecraft:piston_extension").with_property("facing", "down").with_property("type", "normal"));
   put_block_entity(schematic, "minecraft:piston", {2, 0, 0}, R"({blockId:1,blockData:1,progress:0.5f})");
   put_entity(schematic, "minecraft:falling_block", R"({Block:"minecraft:stone",Data:1b,Time:3})");
   schematic.set_block(3, 0, 0, BlockState("minecraft:chest").with_property("facing", "north"));
@@ -85,14 +85,9 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
             }));
   std::vector<std::string> got;
   for (const auto& l : losses) got.push_back(describe(as_expected(l)));
-  // The moving piston without its facing and kind is no 1.12 state of the tables: it keeps its name
-  // both ways. Items the item tables do not name go back with the damage 0 they had, reported as
-  // restored.
-  const std::string unknown = " has no pre-1.13 (Flattening) block form; kept the modern name";
+  // Items the item tables do not name go back with the damage 0 they had, reported as restored.
   const std::string damage = ": restored legacy Damage=0; any nonzero pre-1.13 Damage value is unrecoverable";
   EXPECT_EQ(got, (std::vector<std::string>{
-                     "flattening_unknown_block 0 1450 | palette[3] minecraft:piston_extension | "
-                     "minecraft:piston_extension" + unknown,
                      "item_flattening_damage 1 1451 | block_entity minecraft:chest @ (3, 0, 0) > Items[1] | "
                      "minecraft:spawn_egg" + damage,
                      "item_flattening_damage 1 1451 | entity[1] minecraft:villager > Recipes[0] > sell | "
@@ -108,7 +103,7 @@ TEST(FlatteningRoundTrip, EveryNumericIdOfTheTablesComesUpThroughTheFile) {
   schematic.metadata.data_version = 1343;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const bounding_box::IVec3 at{static_cast<std::int32_t>(i % 64), 0, static_cast<std::int32_t>(i / 64)};
-    schematic.set_block(at.x, at.y, at.z, BlockState("minecraft:piston_extension"));
+    schematic.set_block(at.x, at.y, at.z, BlockState("minecraft:piston_extension").with_property("facing", "down").with_property("type", "normal"));
     put_block_entity(schematic, "minecraft:piston", at,
                      "{blockId:" + std::to_string(rows[i].id >> 4) + ",blockData:" + std::to_string(rows[i].id & 15) +
                          "}");

@@ -28,9 +28,24 @@ std::string name_or_unknown(const NbtMap& state) {
   return name ? std::string(*name) : std::string("?");
 }
 
+// "minecraft:stone[variant=x]": the state as the report names it.
+std::string describe(const NbtMap& state) {
+  std::vector<std::string> pairs;
+  if (const NbtMap* properties = state.get_map("Properties"))
+    for (const auto& [key, value] : properties->sorted_entries())
+      if (auto text = value->get_if<std::string>()) pairs.push_back(fmt::format("{}={}", *key, *text));
+  if (pairs.empty()) return name_or_unknown(state);
+  return fmt::format("{}[{}]", name_or_unknown(state), fmt::join(pairs, ","));
+}
+
 void flatten(NbtMap& state, EncodedVersion, EncodedVersion) {
   auto flat = flattening::flatten_nbt(state);
-  if (!flat) return;
+  if (!flat) {
+    loss::report_loss(kVersion, loss::LossKind::FlatteningUnknownBlock, false,
+                      fmt::format("{} is no 1.12 block state of the flattening tables; kept as it was",
+                                  flattening::canon_key_from_map(state) ? describe(state) : name_or_unknown(state)));
+    return;
+  }
   if (flat->get_string("Name") == kFilterMe) {
     state = NbtMap{};
     state.set_string("Name", "minecraft:air");
@@ -51,12 +66,17 @@ void unflatten(NbtMap& state, EncodedVersion, EncodedVersion) {
     state = std::move(exact->state);
     return;
   }
-  NbtMap& chosen = std::get<flattening::Approximate>(*legacy).state;
+  auto& approximate = std::get<flattening::Approximate>(*legacy);
+  NbtMap& chosen = approximate.state;
   const auto dropped = dropped_property_keys(state, chosen);
   if (!dropped.empty())
     loss::report_loss(kVersion, loss::LossKind::FlatteningAmbiguous, true,
                       fmt::format("{}: dropped modern-only block propertie(s) [{}] with no pre-1.13 representation",
                                   name_or_unknown(state), fmt::join(dropped, ", ")));
+  if (!approximate.differing.empty())
+    loss::report_loss(kVersion, loss::LossKind::FlatteningAmbiguous, true,
+                      fmt::format("{}: no pre-1.13 state holds [{}]; the nearest one was written",
+                                  name_or_unknown(state), fmt::join(approximate.differing, ", ")));
   state = std::move(chosen);
 }
 
