@@ -35,8 +35,8 @@ TEST(Convert, AnUpgradeReportsNothingEvenWithCatalogues) {
   EXPECT_EQ(schematic.metadata.data_version, 3100);
 }
 
-// Across the flattening a legacy state the tables do not cover keeps its old name; the report
-// names it against the target's catalogue.
+// Across the flattening a legacy state the tables do not cover keeps its old name: the engine says
+// so once for its cells, and the target's catalogue names the block.
 TEST(Convert, AnUpgradeAcrossTheFlatteningNamesTheStatesTheTablesLeftAlone) {
   UniversalSchematic schematic("s");
   schematic.metadata.data_version = 1343;
@@ -51,7 +51,7 @@ TEST(Convert, AnUpgradeAcrossTheFlatteningNamesTheStatesTheTablesLeftAlone) {
   EXPECT_EQ(result.losses,
             (std::vector<Loss>{{"palette[2] minecraft:wool",
                                 "minecraft:wool[color=teal] is no 1.12 block state of the flattening tables; kept as it was",
-                                "flattening_unknown_block", 1, 1450, Severity::Lost},
+                                "flattening_unknown_block", 3, 1450, Severity::Lost},
                                {"minecraft:wool", "minecraft:wool does not exist in data version 1451", "missing_block",
                                 3, 1451, Severity::Lost}}));
 }

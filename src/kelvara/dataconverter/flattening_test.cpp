@@ -75,10 +75,10 @@ TEST(Flattening, UnflatteningIsExactApproximateOrNothing) {
   EXPECT_EQ(std::get<Approximate>(*stairs).state,
             state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"}, {"shape", "straight"}}));
   // A value no legacy state holds is named as lost.
-  auto lever = unflatten_nbt(state("minecraft:redstone_wire", {{"east", "sideways"}, {"north", "none"}, {"power", "3"},
+  auto wire = unflatten_nbt(state("minecraft:redstone_wire", {{"east", "sideways"}, {"north", "none"}, {"power", "3"},
                                                               {"south", "none"}, {"west", "none"}}));
-  ASSERT_TRUE(lever && std::holds_alternative<Approximate>(*lever));
-  EXPECT_EQ(std::get<Approximate>(*lever).differing, std::vector<std::string>{"east=sideways"});
+  ASSERT_TRUE(wire && std::holds_alternative<Approximate>(*wire));
+  EXPECT_EQ(std::get<Approximate>(*wire).differing, std::vector<std::string>{"east=sideways"});
 
   auto fire = unflatten_nbt(state("minecraft:fire", kAllSidesFalse));
   ASSERT_TRUE(fire && std::holds_alternative<Exact>(*fire));
