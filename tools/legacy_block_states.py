@@ -222,7 +222,7 @@ connected(51, "fire", ("east", "north", "south", "up", "west"), (("age", tuple(s
 simple(52, "mob_spawner")
 stairs(53, "oak_stairs")
 horizontal(54, "chest")
-SIDE = ("up", "side", "none")
+SIDE = ("none", "side", "up")
 block(55, "redstone_wire", (("east", SIDE), ("north", SIDE), ("power", tuple(str(i) for i in range(16))), ("south", SIDE),
                             ("west", SIDE)), lambda s: int(s["power"]))
 for i, n in ((56, "diamond_ore"), (57, "diamond_block"), (58, "crafting_table")):

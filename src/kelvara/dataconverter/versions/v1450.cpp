@@ -54,8 +54,17 @@ void flatten(NbtMap& state, EncodedVersion, EncodedVersion) {
   state = std::move(*flat);
 }
 
+// The names the fluid merge of 1475 writes on its way down stand for the still fluids of the rows.
+NbtMap as_row_name(const NbtMap& state) {
+  const auto name = state.get_string("Name");
+  if (name != "minecraft:flowing_water" && name != "minecraft:flowing_lava") return state;
+  NbtMap still = state;
+  still.set_string("Name", *name == "minecraft:flowing_water" ? "minecraft:water" : "minecraft:lava");
+  return still;
+}
+
 void unflatten(NbtMap& state, EncodedVersion, EncodedVersion) {
-  auto legacy = flattening::unflatten_nbt(state);
+  auto legacy = flattening::unflatten_nbt(as_row_name(state));
   if (!legacy) {
     loss::report_loss(
         kVersion, loss::LossKind::FlatteningUnknownBlock, false,
