@@ -74,6 +74,27 @@ bool BlockList::allows(std::span<const std::uint16_t> values, std::string_view v
   return std::ranges::any_of(values, [&](std::uint16_t v) { return text(v) == value; });
 }
 
+std::vector<std::string_view> BlockList::block_names() const {
+  std::vector<std::string_view> names;
+  for (const std::uint16_t block : members_of(release_)) names.push_back(text(block_at(block)[0]));
+  return names;
+}
+
+std::vector<BlockList::Property> BlockList::properties(std::string_view name) const {
+  std::vector<Property> out;
+  auto words = find_block(release_, name);
+  if (!words) return out;
+  std::size_t at = 2;
+  for (std::size_t i = 0; i < (*words)[1]; ++i) {
+    Property property{text((*words)[at]), {}};
+    const std::size_t count = (*words)[at + 1];
+    for (std::size_t v = 0; v < count; ++v) property.values.push_back(text((*words)[at + 2 + v]));
+    out.push_back(std::move(property));
+    at += 2 + count;
+  }
+  return out;
+}
+
 const BlockList& for_data_version(std::int32_t data_version) {
   const auto rows = data::releases();
   std::size_t chosen = 0;

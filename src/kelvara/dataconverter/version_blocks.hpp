@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kelvara::dataconverter::version_blocks {
 
@@ -20,6 +21,14 @@ class BlockList {
   // The values the block allows for `key`; nothing when the block or the key is unknown.
   std::optional<std::span<const std::uint16_t>> property(std::string_view name, std::string_view key) const;
   bool allows(std::span<const std::uint16_t> values, std::string_view value) const;
+
+  struct Property {
+    std::string_view key;
+    std::vector<std::string_view> values;  // in the list's order
+  };
+  // Every block of the release, by name, and a block's properties (none for an unknown block).
+  std::vector<std::string_view> block_names() const;
+  std::vector<Property> properties(std::string_view name) const;
 
  private:
   std::size_t release_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvara/dataconverter/flattening.hpp"
+#include "kelvara/dataconverter/testing/litematic_fixture.hpp"
 #include "kelvara/dataconverter/version_blocks.hpp"
 #include "kelvara/universal_schematic.hpp"
 
@@ -91,6 +92,40 @@ TEST(FlatteningCoverage, EveryFlattenedStateDowngradesToItsRowsFirstLegacyState)
     same += *got == want ? 1 : 0;
   }
   EXPECT_EQ(same, rows.size());
+}
+
+// A chest of 1.8 holding a potion of each legacy id (0 to 127) and a splash potion of each.
+TEST(FlatteningCoverage, EveryLegacyPotionIdUpgradesToItsNamedPotion) {
+  UniversalSchematic schematic("potions");
+  schematic.metadata.data_version = 99;
+  schematic.set_block(0, 0, 0, BlockState("minecraft:chest"));
+  std::string items;
+  for (int id = 0; id < 256; ++id)
+    items += fmt::format("{}{{Slot:{}b,id:373s,Count:1b,Damage:{}s}}", id == 0 ? "" : ",", id % 128,
+                         id < 128 ? id : id - 128 + 16384);
+  put_block_entity(schematic, "Chest", {0, 0, 0}, "{Items:[" + items + "]}");
+  const auto losses = schematic.convert_to_data_version(1343);
+  std::map<std::int32_t, std::string_view> named(flattening::potion_ids().begin(), flattening::potion_ids().end());
+  ASSERT_EQ(named.size(), 110u);
+  const auto* chest = schematic.default_region.get_block_entity({0, 0, 0});
+  ASSERT_NE(chest, nullptr);
+  const auto* list = chest->nbt->get_list("Items");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    const nbt::NbtMap& item = *(*list)[static_cast<std::size_t>(i)].as_map();
+    const int id = i % 128;
+    EXPECT_EQ(item.get_string("id"), i < 128 ? "minecraft:potion" : "minecraft:splash_potion") << i;
+    const auto potion = item.get_map("tag")->get_string("Potion");
+    if (named.contains(id))
+      EXPECT_EQ(potion, named.at(id)) << id;
+    else
+      EXPECT_EQ(potion, "minecraft:water") << id;
+  }
+  // The 18 ids that name no potion, twice each, are said to have become water.
+  const auto unnamed = std::ranges::count_if(
+      losses, [](const loss::LossEntry& entry) { return entry.message.find("names no potion") != std::string::npos; });
+  EXPECT_EQ(unnamed, 2 * (128 - 110));
 }
 
 }  // namespace
