@@ -199,7 +199,11 @@ std::string canon_key(std::string_view name, std::span<const Property> propertie
 std::optional<std::string> canon_key_from_map(const NbtMap& state) {
   auto name = state.get_string("Name");
   if (!name) return std::nullopt;
-  std::vector<Property> properties;
+  // Block states hold a handful of properties: they are sorted where they stand, without a heap.
+  std::array<Property, 16> small;
+  std::vector<Property> large;
+  std::size_t count = 0;
+  std::size_t length = name->size();
   for (const auto& [key, value] : state) {
     if (key == "Name") continue;
     if (key != "Properties") return std::nullopt;
@@ -208,10 +212,30 @@ std::optional<std::string> canon_key_from_map(const NbtMap& state) {
     for (const auto& [k, v] : *props) {
       const auto* text = v.get_if<std::string>();
       if (!text) return std::nullopt;
-      properties.emplace_back(k, *text);
+      if (count < small.size())
+        small[count] = Property(k, *text);
+      else
+        large.emplace_back(k, *text);
+      ++count;
+      length += 2 + k.size() + text->size();
     }
   }
-  return canon_key(*name, properties);
+  if (!large.empty()) {
+    large.insert(large.begin(), small.begin(), small.end());
+    return canon_key(*name, large);
+  }
+  std::span<Property> properties(small.data(), count);
+  std::ranges::sort(properties);
+  std::string key;
+  key.reserve(length);
+  key += *name;
+  for (const auto& [k, v] : properties) {
+    key += '\x01';
+    key += k;
+    key += '\x02';
+    key += v;
+  }
+  return key;
 }
 
 const FlatState& best_pre(std::span<const FlatState> candidates, std::span<const Property> properties) {
@@ -243,13 +267,17 @@ std::string get_name_for_id(std::int32_t packed_id) {
   return state ? std::string(state->name) : std::string("minecraft:air");
 }
 
-std::optional<NbtMap> flatten_nbt(const NbtMap& legacy) {
+const FlatState* flatten_state(const NbtMap& legacy) {
   auto key = canon_key_from_map(legacy);
-  if (!key) return std::nullopt;
+  if (!key) return nullptr;
   const auto& ids = tables().id_by_pre_key;
   auto it = ids.find(*key);
-  if (it == ids.end()) return std::nullopt;
-  const FlatState* state = slot(it->second);
+  if (it == ids.end()) return nullptr;
+  return slot(it->second);
+}
+
+std::optional<NbtMap> flatten_nbt(const NbtMap& legacy) {
+  const FlatState* state = flatten_state(legacy);
   if (!state) return std::nullopt;
   return state->to_nbt();
 }

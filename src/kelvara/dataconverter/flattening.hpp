@@ -63,6 +63,8 @@ using Unflattened = std::variant<Exact, Approximate>;
 NbtMap get_nbt_for_id(std::int32_t packed_id);
 std::string get_name_for_id(std::int32_t packed_id);
 std::optional<NbtMap> flatten_nbt(const NbtMap& legacy);
+// As `flatten_nbt`, the row's state itself: a conversion rewrites its compound in place.
+const FlatState* flatten_state(const NbtMap& legacy);
 std::optional<Unflattened> unflatten_nbt(const NbtMap& flattened);
 std::optional<std::uint16_t> flat_to_numeric(const NbtMap& flattened);
 std::string get_new_block_name(std::string_view legacy_name);

@@ -1,5 +1,6 @@
 // Data version 1450 (1.13): block states are flattened, a legacy name with a variant property
 // becoming a block of its own ("minecraft:stone" with variant granite is "minecraft:granite").
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@ namespace {
 
 using types::EncodedVersion;
 using types::NbtMap;
+using nbt::NbtValue;
 
 constexpr std::int32_t kVersion = 1450;
 // The tables' name for a legacy state without a block of its own in 1.13.
@@ -38,20 +40,51 @@ std::string describe(const NbtMap& state) {
   return fmt::format("{}[{}]", name_or_unknown(state), fmt::join(pairs, ","));
 }
 
+// The compound becomes `flat` where it stands: its name and property texts are reassigned, not
+// built anew, since every legacy palette entry passes here.
+void rewrite(NbtMap& state, const flattening::FlatState& flat) {
+  // The tables matched it, so it holds a text "Name" and nothing but "Properties" beside it.
+  state.get_mut("Name")->get_if<std::string>()->assign(flat.name);
+  if (flat.properties.empty()) {
+    state.remove("Properties");
+    return;
+  }
+  NbtMap* properties = state.get_map_mut("Properties");
+  if (!properties) {
+    state.set_map("Properties", NbtMap{});
+    properties = state.get_map_mut("Properties");
+  }
+  std::size_t kept = 0;
+  for (const auto& [key, value] : flat.properties) {
+    NbtValue* held = properties->get_mut(key);
+    if (held && held->get_if<std::string>()) {
+      held->get_if<std::string>()->assign(value);
+    } else {
+      properties->set_string(key, std::string(value));
+    }
+    ++kept;
+  }
+  if (properties->size() != kept) {
+    for (const auto& key : properties->keys())
+      if (std::ranges::none_of(flat.properties, [&](const auto& pair) { return pair.first == key; }))
+        properties->remove(key);
+  }
+}
+
 void flatten(NbtMap& state, EncodedVersion, EncodedVersion) {
-  auto flat = flattening::flatten_nbt(state);
+  const flattening::FlatState* flat = flattening::flatten_state(state);
   if (!flat) {
     loss::report_loss(kVersion, loss::LossKind::FlatteningUnknownBlock, false,
                       fmt::format("{} is no 1.12 block state of the flattening tables; kept as it was",
                                   flattening::canon_key_from_map(state) ? describe(state) : name_or_unknown(state)));
     return;
   }
-  if (flat->get_string("Name") == kFilterMe) {
+  if (flat->name == kFilterMe) {
     state = NbtMap{};
     state.set_string("Name", "minecraft:air");
     return;
   }
-  state = std::move(*flat);
+  rewrite(state, *flat);
 }
 
 // The names the fluid merge of 1475 writes on its way down stand for the still fluids of the rows.
