@@ -102,9 +102,9 @@ std::vector<PaletteCells> palette_cells(const kelvara::universal_schematic::Univ
 
 // "palette[3] minecraft:stone > ..." gives 3 and "minecraft:stone".
 std::optional<std::pair<std::size_t, std::string_view>> palette_segment(std::string_view path) {
-  constexpr std::string_view kHead = "palette[";
-  if (!path.starts_with(kHead)) return std::nullopt;
-  path.remove_prefix(kHead.size());
+  constexpr std::string_view head = "palette[";
+  if (!path.starts_with(head)) return std::nullopt;
+  path.remove_prefix(head.size());
   std::size_t index = 0;
   const auto [end, error] = std::from_chars(path.data(), path.data() + path.size(), index);
   if (error != std::errc{} || !std::string_view(end, path.data() + path.size()).starts_with("] ")) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "tervane_schematic/convert.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tervane_schematic::convert {
@@ -100,6 +102,7 @@ TEST(ConversionReport, EngineEntriesKeepTheirOrderWithinEachSeverity) {
   };
   Conversion result = report(converted, 3100, 3000, engine, Catalogs{nullptr, target});
   std::vector<std::string> kinds;
+  kinds.reserve(result.losses.size());
   for (const auto& loss : result.losses) kinds.push_back(loss.kind);
   EXPECT_EQ(kinds, (std::vector<std::string>{"component_dropped", "other", "missing_block", "flattening_ambiguous"}));
   EXPECT_EQ(result.losses[0].location, "entity[0] b");
@@ -132,6 +135,7 @@ TEST(ConversionReport, WithoutCataloguesTheReleaseBlockListsReportWhatTheTargetL
     auto copy = schematic;
     const Conversion result = convert(copy, want.target, std::nullopt);
     std::vector<std::string> got;
+    got.reserve(result.losses.size());
     for (const auto& loss : result.losses)
       if (loss.kind == "missing_block" || loss.kind == "unknown_property") got.push_back(loss.location);
     std::ranges::sort(got);

@@ -209,7 +209,7 @@ void legacy_to_newest_vs_from_113(benchmark::State& state) {
   const UniversalSchematic legacy = legacy_terrain();
   UniversalSchematic flattened = legacy;
   flattened.convert_to_data_version(1519);
-  constexpr std::int32_t kNewest = 4790;
+  constexpr std::int32_t newest = 4790;
   double legacy_seconds = 1e9;
   double flattened_seconds = 1e9;
   for (auto _ : state) {
@@ -217,11 +217,11 @@ void legacy_to_newest_vs_from_113(benchmark::State& state) {
     for (int round = 0; round < 3; ++round) {
       UniversalSchematic a = legacy;
       auto start = Clock::now();
-      benchmark::DoNotOptimize(a.convert_to_data_version(kNewest));
+      benchmark::DoNotOptimize(a.convert_to_data_version(newest));
       legacy_seconds = std::min(legacy_seconds, std::chrono::duration<double>(Clock::now() - start).count());
       UniversalSchematic b = flattened;
       start = Clock::now();
-      benchmark::DoNotOptimize(b.convert_to_data_version(kNewest));
+      benchmark::DoNotOptimize(b.convert_to_data_version(newest));
       flattened_seconds = std::min(flattened_seconds, std::chrono::duration<double>(Clock::now() - start).count());
     }
   }

@@ -54,44 +54,58 @@ TEST(Flattening, LegacyStatesFlattenOnlyInTheirExactShape) {
   EXPECT_EQ(flatten_nbt(numeric), std::nullopt);
 }
 
-TEST(Flattening, UnflatteningIsExactApproximateOrNothing) {
-  auto water = unflatten_nbt(state("minecraft:water", {{"level", "0"}}));
-  ASSERT_TRUE(water && std::holds_alternative<Exact>(*water));
-  EXPECT_EQ(std::get<Exact>(*water).state, state("minecraft:flowing_water", {{"level", "0"}}));
+const Exact* exact(const std::optional<Unflattened>& unflattened) {
+  return unflattened ? std::get_if<Exact>(&*unflattened) : nullptr;
+}
 
-  auto log = unflatten_nbt(state("minecraft:oak_log", {{"axis", "y"}, {"waterlogged", "false"}}));
-  ASSERT_TRUE(log && std::holds_alternative<Approximate>(*log));
-  EXPECT_EQ(std::get<Approximate>(*log).state, state("minecraft:log", {{"axis", "y"}, {"variant", "oak"}}));
+const Approximate* approximate(const std::optional<Unflattened>& unflattened) {
+  return unflattened ? std::get_if<Approximate>(&*unflattened) : nullptr;
+}
+
+TEST(Flattening, UnflatteningIsExactApproximateOrNothing) {
+  const auto water = unflatten_nbt(state("minecraft:water", {{"level", "0"}}));
+  const Exact* same = exact(water);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->state, state("minecraft:flowing_water", {{"level", "0"}}));
+
+  const auto log = unflatten_nbt(state("minecraft:oak_log", {{"axis", "y"}, {"waterlogged", "false"}}));
+  const Approximate* nearest = approximate(log);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state, state("minecraft:log", {{"axis", "y"}, {"variant", "oak"}}));
 
   // A value the game works out from the neighbours has no row of its own: the nearest row's legacy
   // state that holds it is written.
-  auto snowy = unflatten_nbt(state("minecraft:grass_block", {{"snowy", "true"}}));
-  ASSERT_TRUE(snowy && std::holds_alternative<Approximate>(*snowy));
-  EXPECT_EQ(std::get<Approximate>(*snowy).state, state("minecraft:grass", {{"snowy", "true"}}));
-  EXPECT_TRUE(std::get<Approximate>(*snowy).differing.empty());
-  auto stairs = unflatten_nbt(state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"}, {"shape", "straight"},
-                                                            {"waterlogged", "false"}}));
-  ASSERT_TRUE(stairs && std::holds_alternative<Approximate>(*stairs));
-  EXPECT_EQ(std::get<Approximate>(*stairs).state,
-            state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"}, {"shape", "straight"}}));
+  const auto snowy = unflatten_nbt(state("minecraft:grass_block", {{"snowy", "true"}}));
+  nearest = approximate(snowy);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state, state("minecraft:grass", {{"snowy", "true"}}));
+  EXPECT_TRUE(nearest->differing.empty());
+  const auto stairs = unflatten_nbt(state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"},
+                                                                  {"shape", "straight"}, {"waterlogged", "false"}}));
+  nearest = approximate(stairs);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state, state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"}, {"shape", "straight"}}));
   // A value no legacy state holds is named as lost.
-  auto wire = unflatten_nbt(state("minecraft:redstone_wire", {{"east", "sideways"}, {"north", "none"}, {"power", "3"},
-                                                              {"south", "none"}, {"west", "none"}}));
-  ASSERT_TRUE(wire && std::holds_alternative<Approximate>(*wire));
-  EXPECT_EQ(std::get<Approximate>(*wire).differing, std::vector<std::string>{"east=sideways"});
+  const auto wire = unflatten_nbt(state("minecraft:redstone_wire", {{"east", "sideways"}, {"north", "none"},
+                                                                    {"power", "3"}, {"south", "none"}, {"west", "none"}}));
+  nearest = approximate(wire);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->differing, std::vector<std::string>{"east=sideways"});
 
-  auto fire = unflatten_nbt(state("minecraft:fire", kAllSidesFalse));
-  ASSERT_TRUE(fire && std::holds_alternative<Exact>(*fire));
-  EXPECT_EQ(std::get<Exact>(*fire).state, state("minecraft:fire", kAllSidesFalse));
+  const auto fire = unflatten_nbt(state("minecraft:fire", kAllSidesFalse));
+  same = exact(fire);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->state, state("minecraft:fire", kAllSidesFalse));
 
   const auto door =
       state("minecraft:oak_door",
             {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}});
   // The open upper half has no row with legacy states; the upper-half row of its hinge and power
   // holds it, since the legacy door keeps facing and open in its lower half.
-  auto upper = unflatten_nbt(door);
-  ASSERT_TRUE(upper && std::holds_alternative<Approximate>(*upper));
-  EXPECT_EQ(std::get<Approximate>(*upper).state,
+  const auto upper = unflatten_nbt(door);
+  nearest = approximate(upper);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state,
             state("minecraft:wooden_door",
                   {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}}));
   EXPECT_EQ(flat_to_numeric(door), 64 * 16 + 8);

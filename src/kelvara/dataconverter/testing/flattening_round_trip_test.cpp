@@ -84,6 +84,7 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
                             R"(sell:{id:"minecraft:emerald",Count:1b,Damage:0s},uses:0,maxUses:7}]}})"),
             }));
   std::vector<std::string> got;
+  got.reserve(losses.size());
   for (const auto& l : losses) got.push_back(describe(as_expected(l)));
   // Items the item tables do not name go back with the damage 0 they had, reported as restored.
   const std::string damage = ": restored legacy Damage=0; any nonzero pre-1.13 Damage value is unrecoverable";
