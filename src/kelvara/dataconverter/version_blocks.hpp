@@ -5,6 +5,7 @@
 //
 //   const auto& list = version_blocks::for_data_version(2586);  // 1.16.5
 //   list.has_block("minecraft:copper_ore");                     // false
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
