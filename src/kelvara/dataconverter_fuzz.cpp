@@ -101,7 +101,6 @@ void check_losses(const std::vector<loss::LossEntry>& losses, std::int32_t low, 
     if (entry.message.empty() || !tervane_text::is_valid_utf8(entry.message)) fail();
     if (!tervane_text::is_valid_utf8(entry.path)) fail();
     if (loss::kind_text(entry.kind).empty()) fail();
-    // A reverse step of version v runs on the way from above v to below it.
     if (entry.data_version <= low || entry.data_version > high) fail();
   }
 }
@@ -357,8 +356,11 @@ void fuzz_schematic(const NbtMap& root, const Versions& v) {
       if (!tervane_text::is_valid_utf8(state.name)) fail();
   };
   auto losses = schematic.convert_to_data_version(v.target);
-  if (v.source <= v.target && !losses.empty()) fail();  // an upgrade loses nothing
-  check_losses(losses, v.target, v.source);
+  // A forward step of version v runs on the way from below v to v or above, a reverse one the other way.
+  if (v.source <= v.target)
+    check_losses(losses, v.source, v.target);
+  else
+    check_losses(losses, v.target, v.source);
   check(v.target);
   if (v.down && *v.down < v.target) {
     check_losses(schematic.convert_to_data_version(*v.down), *v.down, v.target);

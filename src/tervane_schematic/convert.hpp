@@ -1,7 +1,8 @@
 #pragma once
 // Conversion of a schematic to another game data version with one report of what is lost or
-// approximated: the converter engine's entries, and for a downgrade the blocks and property
-// values the target version's block catalogue does not know.
+// approximated: the converter engine's entries (a palette entry's once per loss, counting its
+// cells), and for a downgrade or a crossing of the flattening the blocks and property values the
+// target version does not know, by its block catalogue or else by its committed block list.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -45,8 +46,8 @@ inline constexpr std::int32_t kDefaultDataVersion = 4790;
 
 Conversion convert(kelvara::universal_schematic::UniversalSchematic& schematic, std::int32_t target,
                    std::optional<Catalogs> catalogs);
-// The report of a conversion the engine has made from `from` to `target`: its entries in order,
-// and for a downgrade with catalogues the check of the converted blocks. A step of `convert`.
+// The report of a conversion the engine has made from `from` to `target`: its entries in order
+// (one place each), and for a downgrade the check of the converted blocks.
 Conversion report(const kelvara::universal_schematic::UniversalSchematic& converted, std::int32_t from,
                   std::int32_t target, std::vector<kelvara::dataconverter::loss::LossEntry> engine,
                   std::optional<Catalogs> catalogs);

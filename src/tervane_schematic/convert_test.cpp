@@ -1,5 +1,7 @@
 #include "tervane_schematic/convert.hpp"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tervane_schematic::convert {
@@ -35,22 +37,25 @@ TEST(Convert, AnUpgradeReportsNothingEvenWithCatalogues) {
   EXPECT_EQ(schematic.metadata.data_version, 3100);
 }
 
-// Across the flattening a legacy state the tables do not cover keeps its old name; the report
-// names it against the target's catalogue.
+// Across the flattening a legacy state the tables do not cover keeps its old name: the engine says
+// so once for its cells, and the target's catalogue names the block.
 TEST(Convert, AnUpgradeAcrossTheFlatteningNamesTheStatesTheTablesLeftAlone) {
   UniversalSchematic schematic("s");
   schematic.metadata.data_version = 1343;
   int x = 0;
   fill(schematic, x, 2, BlockState("minecraft:stone").with_property("variant", "granite"));
-  fill(schematic, x, 3, BlockState("minecraft:standing_banner").with_property("rotation", "0"));
+  fill(schematic, x, 3, BlockState("minecraft:wool").with_property("color", "teal"));
   BlockCatalog target;
   target.add_variant("minecraft:granite", "");
   target.add_variant("minecraft:white_banner", "rotation=0");
   Conversion result = convert(schematic, 1451, Catalogs{nullptr, target});
   EXPECT_EQ(result.direction, Direction::Forward);
-  EXPECT_EQ(result.losses, (std::vector<Loss>{{"minecraft:standing_banner",
-                                               "minecraft:standing_banner does not exist in data version 1451",
-                                               "missing_block", 3, 1451, Severity::Lost}}));
+  EXPECT_EQ(result.losses,
+            (std::vector<Loss>{{"palette[2] minecraft:wool",
+                                "minecraft:wool[color=teal] is no 1.12 block state of the flattening tables; kept as it was",
+                                "flattening_unknown_block", 3, 1450, Severity::Lost},
+                               {"minecraft:wool", "minecraft:wool does not exist in data version 1451", "missing_block",
+                                3, 1451, Severity::Lost}}));
 }
 
 TEST(Convert, ADowngradeChecksBlocksAndPropertiesAgainstTheTargetCatalogue) {
@@ -97,13 +102,45 @@ TEST(ConversionReport, EngineEntriesKeepTheirOrderWithinEachSeverity) {
   };
   Conversion result = report(converted, 3100, 3000, engine, Catalogs{nullptr, target});
   std::vector<std::string> kinds;
+  kinds.reserve(result.losses.size());
   for (const auto& loss : result.losses) kinds.push_back(loss.kind);
   EXPECT_EQ(kinds, (std::vector<std::string>{"component_dropped", "other", "missing_block", "flattening_ambiguous"}));
   EXPECT_EQ(result.losses[0].location, "entity[0] b");
   EXPECT_EQ(result.losses[0].count, 1u);
   EXPECT_EQ(result.losses[3].severity, Severity::Approximated);
-  // Without catalogues only the engine speaks.
-  EXPECT_EQ(report(converted, 3100, 3000, engine, std::nullopt).losses.size(), 3u);
+  // Without catalogues the committed block lists of the target release decide.
+  const auto listed = report(converted, 3100, 3000, engine, std::nullopt);
+  ASSERT_EQ(listed.losses.size(), 4u);
+  EXPECT_EQ(listed.losses[2].kind, "missing_block");
+  EXPECT_EQ(listed.losses[2].location, "minecraft:gone");
+}
+
+// Downgrading blocks of 1.21 without a catalogue reports what each older release lacks.
+TEST(ConversionReport, WithoutCataloguesTheReleaseBlockListsReportWhatTheTargetLacks) {
+  UniversalSchematic schematic("s");
+  schematic.metadata.data_version = 3953;  // 1.21
+  schematic.default_region.set_block(0, 0, 0, BlockState("minecraft:copper_ore"));
+  schematic.default_region.set_block(1, 0, 0, BlockState("minecraft:lantern").with_property("hanging", "false"));
+  schematic.default_region.set_block(2, 0, 0, BlockState("minecraft:oak_leaves")
+                                                  .with_property("distance", "7")
+                                                  .with_property("persistent", "true")
+                                                  .with_property("waterlogged", "true"));
+  struct Want {
+    std::int32_t target;
+    std::vector<std::string> locations;
+  };
+  for (const Want& want : {Want{2586, {"minecraft:copper_ore", "minecraft:oak_leaves[waterlogged=true]"}},
+                           Want{1631, {"minecraft:copper_ore", "minecraft:lantern",
+                                       "minecraft:oak_leaves[waterlogged=true]"}}}) {
+    auto copy = schematic;
+    const Conversion result = convert(copy, want.target, std::nullopt);
+    std::vector<std::string> got;
+    got.reserve(result.losses.size());
+    for (const auto& loss : result.losses)
+      if (loss.kind == "missing_block" || loss.kind == "unknown_property") got.push_back(loss.location);
+    std::ranges::sort(got);
+    EXPECT_EQ(got, want.locations) << want.target;
+  }
 }
 
 TEST(ToBytesForDataVersion, LeavesTheGivenSchematicAlone) {

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include <fmt/format.h>
 
+#include "kelvara/dataconverter/flattening.hpp"
 #include "kelvara/universal_schematic.hpp"
 
 namespace kelvara::dataconverter::apply {
@@ -50,9 +54,86 @@ void read_back_block_state(BlockState& state, const NbtMap& data) {
   }
 }
 
+// Before the flattening no converter touches a block state, and from it to the first 1.13 release
+// each legacy state takes one fixed road: the program's registry's result at 1519 of every state
+// the flattening tables hold is worked out once, as the tables themselves are, so a legacy
+// palette entry costs one lookup there instead of the flattening's many steps. States whose road
+// reports a loss are left to take it each time.
+constexpr std::int32_t kFlattening = 1450;
+constexpr std::int32_t kFirst113 = 1519;
+
+using ShortcutMap = std::unordered_map<std::string, BlockState, nbt::SeededHash, std::equal_to<>>;
+
+bool untouched_before_the_flattening(const registry::DataType& type) {
+  const auto below = [](const auto& list) {
+    return std::ranges::any_of(list, [](const auto& c) { return c.version < types::encode(kFlattening, 0); });
+  };
+  return !below(type.converters) && type.walkers.empty() && type.structure_walkers.empty() &&
+         type.structure_hooks.empty();
+}
+
+// The tables' key of the state; properties kept in key order (as a conversion leaves them) need
+// no sorting, since a state holds each key once. The text is valid until the thread's next call.
+std::string_view state_key(const BlockState& state) {
+  // One buffer per thread: a palette's keys are built one after another without allocating.
+  thread_local std::string out;
+  const auto& properties = state.properties;
+  if (!std::ranges::is_sorted(properties, {}, [](const auto& pair) -> const std::string& { return pair.first; })) {
+    std::vector<flattening::Property> sorted;
+    sorted.reserve(properties.size());
+    for (const auto& [key, value] : properties) sorted.emplace_back(key, value);
+    out = flattening::canon_key(state.name, sorted);
+    return out;
+  }
+  out.clear();
+  out += state.name;
+  for (const auto& [key, value] : properties) {
+    out += '\x01';
+    out += key;
+    out += '\x02';
+    out += value;
+  }
+  return out;
+}
+
+const ShortcutMap* legacy_shortcut(const Registry& reg) {
+  if (&reg != &registry::registry()) return nullptr;
+  static const std::optional<ShortcutMap> built = [&]() -> std::optional<ShortcutMap> {
+    if (!untouched_before_the_flattening(reg.block_state)) return std::nullopt;
+    // Worked out apart from any session of the calling thread, which gets it back untouched.
+    loss::Ctx saved = std::exchange(loss::ctx(), loss::Ctx{});
+    ShortcutMap map(0, nbt::SeededHash{nbt::fresh_seed()});
+    for (const flattening::BlockRow& row : flattening::block_rows()) {
+      for (const flattening::FlatState& legacy : row.legacy) {
+        BlockState state{std::string(legacy.name)};
+        for (const auto& [key, value] : legacy.properties) state = std::move(state).with_property(key, value);
+        std::string key(state_key(state));
+        NbtMap data = block_state_compound(state);
+        loss::ForwardSession session;
+        registry::convert_forward(reg, reg.block_state, data, source_point(kFlattening - 1), end_point(kFirst113));
+        if (!session.take_losses().empty()) continue;
+        read_back_block_state(state, data);
+        map.emplace(key, std::move(state));
+      }
+    }
+    loss::ctx() = std::move(saved);
+    return map;
+  }();
+  return built ? &*built : nullptr;
+}
+
 void convert_block_state(BlockState& state, std::int32_t source, std::int32_t target, const Registry& reg,
                          Direction direction) {
-  NbtMap data = block_state_compound(state);
+  const BlockState* from = &state;
+  if (direction == Direction::Up && source < kFlattening && target >= kFirst113) {
+    if (const ShortcutMap* shortcut = legacy_shortcut(reg)) {
+      if (auto it = shortcut->find(state_key(state)); it != shortcut->end()) {
+        from = &it->second;
+        source = kFirst113;
+      }
+    }
+  }
+  NbtMap data = block_state_compound(*from);
   convert_compound(reg, reg.block_state, data, source, target, direction);
   read_back_block_state(state, data);
 }
@@ -115,9 +196,12 @@ void for_each_region(UniversalSchematic& schematic, F&& visit) {
 std::vector<LossEntry> convert_schematic(UniversalSchematic& schematic, std::int32_t target, const Registry& reg) {
   const std::int32_t source = schematic.metadata.data_version.value_or(schematic.metadata.mc_version.value_or(4790));
   std::vector<LossEntry> losses;
-  if (source < target)
+  if (source < target) {
+    // What the forward tables do not hold is kept as it was and reported, as on the way down.
+    loss::ForwardSession session;
     for_each_region(schematic, [&](Region& region) { convert_region(region, source, target, reg); });
-  else if (source > target)
+    losses = session.take_losses();
+  } else if (source > target)
     losses = convert_schematic_reverse(schematic, source, target, reg);
   schematic.metadata.mc_version = target;
   schematic.metadata.data_version = target;
@@ -125,12 +209,25 @@ std::vector<LossEntry> convert_schematic(UniversalSchematic& schematic, std::int
 }
 
 void convert_region(Region& region, std::int32_t source, std::int32_t target, const Registry& reg) {
-  for (auto& state : region.palette) convert_block_state(state, source, target, reg, Direction::Up);
+  // Each element under its own segment, as on the way down: an upgrade's losses name where they are.
+  for (std::size_t i = 0; i < region.palette.size(); ++i) {
+    BlockState& state = region.palette[i];
+    auto segment = loss::path_scope(fmt::format("palette[{}] {}", i, state.name));
+    convert_block_state(state, source, target, reg, Direction::Up);
+  }
   for (auto& [position, block_entity] : region.block_entities.drain()) {
-    convert_block_entity(block_entity, source, target, reg, Direction::Up);
+    {
+      auto segment = loss::path_scope(
+          fmt::format("block_entity {} @ ({}, {}, {})", block_entity.id, position.x, position.y, position.z));
+      convert_block_entity(block_entity, source, target, reg, Direction::Up);
+    }
     region.block_entities.insert(position, std::move(block_entity));
   }
-  for (auto& entity : region.entities) convert_entity(entity, source, target, reg, Direction::Up);
+  for (std::size_t i = 0; i < region.entities.size(); ++i) {
+    entity::Entity& entity = region.entities[i];
+    auto segment = loss::path_scope(fmt::format("entity[{}] {}", i, entity.id));
+    convert_entity(entity, source, target, reg, Direction::Up);
+  }
   refresh_palette_state(region);
 }
 

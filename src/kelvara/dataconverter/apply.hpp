@@ -1,12 +1,13 @@
 #pragma once
 // Converting schematic content between data versions with the converter registry: every region's
 // palette entries, block entities and entities (the cells keep their palette indices, so the cost
-// follows the palette and entity counts, not the volume). Upgrades run forward; downgrades run in
-// a reverse loss session and answer what could not be carried back. The usual entry point is
+// follows the palette and entity counts, not the volume). Upgrades run forward and answer what the
+// forward tables do not hold; downgrades run in a reverse loss session and answer what could not
+// be carried back. The usual entry point is
 // `UniversalSchematic::convert_to_data_version`; the functions here take the registry so tests
 // can convert with small registries of their own.
 //
-//   auto losses = schematic.convert_to_data_version(3465);  // empty unless it downgraded
+//   auto losses = schematic.convert_to_data_version(3465);  // what was lost or left as it was
 
 #include <cstdint>
 #include <vector>

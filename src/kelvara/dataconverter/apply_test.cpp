@@ -77,14 +77,23 @@ TEST(ConvertSchematic, SameVersionConvertsNothingButRecordsTheTarget) {
   EXPECT_EQ(schematic.metadata.mc_version, 4790);
 }
 
-TEST(ConvertSchematic, AnUpgradeAnswersNoLossesEvenWhenAConverterReportsOne) {
+// What a forward converter cannot carry is answered too, under the element's segment; the thread
+// is left outside any session.
+TEST(ConvertSchematic, AnUpgradeAnswersTheLossesItsConvertersReport) {
   Registry registry;
   registry.block_state.converters.push_back({types::encode(3500, 0), [](NbtMap&, auto, auto) {
                                                loss::report_loss(3500, loss::LossKind::Other, false, "dropped");
                                              }});
   UniversalSchematic schematic("s");
   schematic.metadata.data_version = 3400;
-  EXPECT_TRUE(convert_schematic(schematic, 3600, registry).empty());
+  schematic.set_block(0, 0, 0, BlockState("minecraft:stone"));
+  const auto losses = convert_schematic(schematic, 3600, registry);
+  ASSERT_EQ(losses.size(), 2u);  // air and stone
+  EXPECT_EQ(losses[1].path, "palette[1] minecraft:stone");
+  EXPECT_EQ(losses[1].message, "dropped");
+  EXPECT_FALSE(loss::ctx().session);
+  EXPECT_FALSE(loss::ctx().reverse);
+  EXPECT_TRUE(loss::ctx().path.empty());
 }
 
 TEST(ConvertSchematic, ADowngradePushesOneSegmentPerElementInOrder) {
@@ -275,12 +284,17 @@ TEST(ConvertToDataVersion, RunsTheProcessRegistryBothWays) {
   schematic.metadata.data_version = 704;
   schematic.default_region.entities.push_back(entity_of("Cow"));
   schematic.set_block(0, 0, 0, BlockState("minecraft:grass_path").with_property("snowy", "false"));
-  EXPECT_TRUE(schematic.convert_to_data_version(3000).empty());
+  // No 1.12 grass path has a snowy property: the upgrade keeps it and says so.
+  const auto up = schematic.convert_to_data_version(3000);
+  ASSERT_EQ(up.size(), 1u);
+  EXPECT_EQ(up[0].kind, loss::LossKind::FlatteningUnknownBlock);
+  EXPECT_EQ(up[0].path, "palette[1] minecraft:grass_path");
   EXPECT_EQ(schematic.default_region.entities[0].id, "minecraft:cow");
   EXPECT_EQ(*schematic.get_block(0, 0, 0), BlockState("minecraft:dirt_path").with_property("snowy", "false"));
   schematic.convert_to_data_version(704);
   EXPECT_EQ(schematic.default_region.entities[0].id, "Cow");
-  EXPECT_EQ(*schematic.get_block(0, 0, 0), BlockState("minecraft:grass_path").with_property("snowy", "false"));
+  // The 1.12 grass path has no properties: the one the upgrade kept is dropped on the way down.
+  EXPECT_EQ(*schematic.get_block(0, 0, 0), BlockState("minecraft:grass_path"));
   EXPECT_EQ(schematic.metadata.data_version, 704);
 }
 

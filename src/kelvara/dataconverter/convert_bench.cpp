@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "kelvara/dataconverter/components.hpp"
+#include "kelvara/dataconverter/flattening.hpp"
 #include "kelvara/dataconverter/versions/modules.hpp"
 #include "kelvara/formats/litematic.hpp"
 #include "kelvara/universal_schematic.hpp"
@@ -181,5 +182,53 @@ void attribute_modifier_ids_vs_copy(benchmark::State& state) {
   state.counters["vs_copy"] = step_seconds / copy_seconds;
 }
 BENCHMARK(attribute_modifier_ids_vs_copy)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A 256 x 256 x 64 schematic of 1.12 legacy states (every state of the flattening tables, spread
+// over the cells) to the newest data version, against the same schematic already at 1.13: the
+// flattening's own steps must not dominate.
+UniversalSchematic legacy_terrain() {
+  UniversalSchematic schematic("bench");
+  schematic.metadata.data_version = 1343;
+  std::vector<BlockState> palette;
+  for (const auto& row : kelvara::dataconverter::flattening::block_rows())
+    for (const auto& legacy : row.legacy) {
+      BlockState block{std::string(legacy.name)};
+      for (const auto& [key, value] : legacy.properties) block = std::move(block).with_property(key, value);
+      palette.push_back(std::move(block));
+    }
+  auto& region = schematic.default_region;
+  for (int x = 0; x < 256; ++x)
+    for (int z = 0; z < 256; ++z)
+      for (int y = 0; y < 64; ++y)
+        region.set_block(x, y, z, palette[static_cast<std::size_t>(x * 7 + y * 13 + z * 31) % palette.size()]);
+  return schematic;
+}
+
+void legacy_to_newest_vs_from_113(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const UniversalSchematic legacy = legacy_terrain();
+  UniversalSchematic flattened = legacy;
+  flattened.convert_to_data_version(1519);
+  constexpr std::int32_t newest = 4790;
+  double legacy_seconds = 1e9;
+  double flattened_seconds = 1e9;
+  for (auto _ : state) {
+    // Interleaved rounds, the fastest of each; the copies are made outside the clock.
+    for (int round = 0; round < 3; ++round) {
+      UniversalSchematic a = legacy;
+      auto start = Clock::now();
+      benchmark::DoNotOptimize(a.convert_to_data_version(newest));
+      legacy_seconds = std::min(legacy_seconds, std::chrono::duration<double>(Clock::now() - start).count());
+      UniversalSchematic b = flattened;
+      start = Clock::now();
+      benchmark::DoNotOptimize(b.convert_to_data_version(newest));
+      flattened_seconds = std::min(flattened_seconds, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+  state.counters["from_112_s"] = legacy_seconds;
+  state.counters["from_113_s"] = flattened_seconds;
+  state.counters["vs_113"] = legacy_seconds / flattened_seconds;
+}
+BENCHMARK(legacy_to_newest_vs_from_113)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -199,7 +199,11 @@ std::string canon_key(std::string_view name, std::span<const Property> propertie
 std::optional<std::string> canon_key_from_map(const NbtMap& state) {
   auto name = state.get_string("Name");
   if (!name) return std::nullopt;
-  std::vector<Property> properties;
+  // Block states hold a handful of properties: they are sorted where they stand, without a heap.
+  std::array<Property, 16> small;
+  std::vector<Property> large;
+  std::size_t count = 0;
+  std::size_t length = name->size();
   for (const auto& [key, value] : state) {
     if (key == "Name") continue;
     if (key != "Properties") return std::nullopt;
@@ -208,10 +212,30 @@ std::optional<std::string> canon_key_from_map(const NbtMap& state) {
     for (const auto& [k, v] : *props) {
       const auto* text = v.get_if<std::string>();
       if (!text) return std::nullopt;
-      properties.emplace_back(k, *text);
+      if (count < small.size())
+        small[count] = Property(k, *text);
+      else
+        large.emplace_back(k, *text);
+      ++count;
+      length += 2 + k.size() + text->size();
     }
   }
-  return canon_key(*name, properties);
+  if (!large.empty()) {
+    large.insert(large.begin(), small.begin(), small.end());
+    return canon_key(*name, large);
+  }
+  std::span<Property> properties(small.data(), count);
+  std::ranges::sort(properties);
+  std::string key;
+  key.reserve(length);
+  key += *name;
+  for (const auto& [k, v] : properties) {
+    key += '\x01';
+    key += k;
+    key += '\x02';
+    key += v;
+  }
+  return key;
 }
 
 const FlatState& best_pre(std::span<const FlatState> candidates, std::span<const Property> properties) {
@@ -243,13 +267,17 @@ std::string get_name_for_id(std::int32_t packed_id) {
   return state ? std::string(state->name) : std::string("minecraft:air");
 }
 
-std::optional<NbtMap> flatten_nbt(const NbtMap& legacy) {
+const FlatState* flatten_state(const NbtMap& legacy) {
   auto key = canon_key_from_map(legacy);
-  if (!key) return std::nullopt;
+  if (!key) return nullptr;
   const auto& ids = tables().id_by_pre_key;
   auto it = ids.find(*key);
-  if (it == ids.end()) return std::nullopt;
-  const FlatState* state = slot(it->second);
+  if (it == ids.end()) return nullptr;
+  return slot(it->second);
+}
+
+std::optional<NbtMap> flatten_nbt(const NbtMap& legacy) {
+  const FlatState* state = flatten_state(legacy);
   if (!state) return std::nullopt;
   return state->to_nbt();
 }
@@ -269,9 +297,30 @@ std::optional<Unflattened> unflatten_nbt(const NbtMap& flattened) {
     const bool fits = given.empty() ? entry.properties->empty()
                                     : std::ranges::all_of(*entry.properties,
                                                           [&](const Property& p) { return contains_pair(given, p); });
-    if (fits) return Approximate{best_pre(*entry.legacy, given).to_nbt()};
+    if (fits) return Approximate{best_pre(*entry.legacy, given).to_nbt(), {}};
   }
-  return std::nullopt;
+  // No row's flattened state fits: a value the game works out from the neighbours (a snowy grass
+  // block, a stair's shape, an open door's upper half) or one no row names. The row sharing the
+  // most pairs stands in, and its legacy state nearest to the given properties is written.
+  const FlatEntry* nearest = nullptr;
+  std::size_t nearest_score = 0;
+  for (const FlatEntry& entry : it->second) {
+    const auto score = static_cast<std::size_t>(
+        std::ranges::count_if(*entry.properties, [&](const Property& p) { return contains_pair(given, p); }));
+    if (!nearest || score > nearest_score) {
+      nearest = &entry;
+      nearest_score = score;
+    }
+  }
+  const FlatState& pre = best_pre(*nearest->legacy, given);
+  std::vector<std::string> differing;
+  for (const auto& pair : given) {
+    const bool row_differs = std::ranges::any_of(
+        *nearest->properties, [&](const Property& p) { return p.first == pair.first && p.second != pair.second; });
+    if (row_differs && !contains_pair(pre.properties, pair)) differing.push_back(fmt::format("{}={}", pair.first, pair.second));
+  }
+  std::ranges::sort(differing);
+  return Approximate{pre.to_nbt(), std::move(differing)};
 }
 
 std::optional<std::uint16_t> flat_to_numeric(const NbtMap& flattened) {
@@ -352,6 +401,10 @@ std::optional<std::string_view> flatten_item(std::string_view legacy_name, std::
   if (!t.requiring_flattening.contains(legacy_name)) return std::nullopt;
   if (auto flat = find_in(t.flatten, fmt::format("{}.{}", legacy_name, damage))) return flat;
   return find_in(t.flatten, fmt::format("{}.0", legacy_name));
+}
+
+bool has_item_variant(std::string_view legacy_name, std::int32_t damage) {
+  return item_tables().flatten.contains(fmt::format("{}.{}", legacy_name, damage));
 }
 
 std::optional<std::pair<std::string_view, std::int32_t>> unflatten_item(std::string_view flattened_name) {

@@ -54,12 +54,17 @@ struct Exact {
 };
 struct Approximate {
   NbtMap state;
+  // "key=value" of the given properties that differ from the chosen row's and that the legacy
+  // state written does not hold either: lost, not merely dropped.
+  std::vector<std::string> differing;
 };
 using Unflattened = std::variant<Exact, Approximate>;
 
 NbtMap get_nbt_for_id(std::int32_t packed_id);
 std::string get_name_for_id(std::int32_t packed_id);
 std::optional<NbtMap> flatten_nbt(const NbtMap& legacy);
+// As `flatten_nbt`, the row's state itself: a conversion rewrites its compound in place.
+const FlatState* flatten_state(const NbtMap& legacy);
 std::optional<Unflattened> unflatten_nbt(const NbtMap& flattened);
 std::optional<std::uint16_t> flat_to_numeric(const NbtMap& flattened);
 std::string get_new_block_name(std::string_view legacy_name);
@@ -72,6 +77,8 @@ std::optional<std::string> canon_key_from_map(const NbtMap& state);
 const FlatState& best_pre(std::span<const FlatState> candidates, std::span<const Property> properties);
 
 std::optional<std::string_view> flatten_item(std::string_view legacy_name, std::int32_t damage);
+// Whether the item table holds this damage value of the item itself (no fallback to damage 0).
+bool has_item_variant(std::string_view legacy_name, std::int32_t damage);
 std::optional<std::pair<std::string_view, std::int32_t>> unflatten_item(std::string_view flattened_name);
 bool item_has_damage(std::string_view name);
 std::optional<std::string_view> get_name_from_id(std::int32_t id);

@@ -79,12 +79,24 @@ TEST(FlatteningData, TablesMatchTheGapsReport) {
   for (const BlockRow& row : rows) legacy_states += row.legacy.size();
   std::set<std::string_view> requiring;
   for (const auto& [key, flat] : item_flattening_pairs()) requiring.insert(key.substr(0, key.find('.')));
+  std::set<std::uint16_t> block_ids;
+  std::size_t empty_rows = 0;
+  std::map<std::string, std::size_t> rows_of_flat_state;
+  for (const BlockRow& row : rows) {
+    block_ids.insert(row.id / 16);
+    if (row.legacy.empty()) ++empty_rows;
+    ++rows_of_flat_state[canon_key(row.flat.name, row.flat.properties)];
+  }
+  const auto in_several_rows = static_cast<std::size_t>(
+      std::ranges::count_if(rows_of_flat_state, [](const auto& entry) { return entry.second > 1; }));
   const std::map<std::string, std::size_t> here = {
       {"block_rows", rows.size()},
       {"legacy_states", legacy_states},
+      {"block_ids_with_rows", block_ids.size()},
+      {"rows_without_legacy_states", empty_rows},
+      {"flat_states_in_several_rows", in_several_rows},
       {"item_pairs", item_flattening_pairs().size()},
       {"items_requiring_flattening", requiring.size()},
-      {"item_ids", item_ids().size()},
       {"potion_ids", potion_ids().size()},
       {"spawn_egg_ids", spawn_egg_ids().size()},
       {"items_with_damage", items_with_damage().size()},
@@ -102,9 +114,10 @@ TEST(FlatteningData, TablesMatchTheGapsReport) {
       EXPECT_NE(count, line.game_rows) << name << " is " << line.status;
     }
   }
-  // The tables the package holds in full.
-  EXPECT_EQ(report.at("items_with_damage").status, "complete");
-  EXPECT_EQ(report.at("entity_block_ids").status, "complete");
+  // The tables the sources give in full.
+  for (const char* name : {"block_rows", "legacy_states", "block_ids_with_rows", "rows_without_legacy_states",
+                           "potion_ids", "spawn_egg_ids", "items_with_damage", "entity_block_ids"})
+    EXPECT_EQ(report.at(name).status, "complete") << name;
 }
 
 }  // namespace

@@ -54,26 +54,61 @@ TEST(Flattening, LegacyStatesFlattenOnlyInTheirExactShape) {
   EXPECT_EQ(flatten_nbt(numeric), std::nullopt);
 }
 
+const Exact* exact(const std::optional<Unflattened>& unflattened) {
+  return unflattened ? std::get_if<Exact>(&*unflattened) : nullptr;
+}
+
+const Approximate* approximate(const std::optional<Unflattened>& unflattened) {
+  return unflattened ? std::get_if<Approximate>(&*unflattened) : nullptr;
+}
+
 TEST(Flattening, UnflatteningIsExactApproximateOrNothing) {
-  auto water = unflatten_nbt(state("minecraft:water", {{"level", "0"}}));
-  ASSERT_TRUE(water && std::holds_alternative<Exact>(*water));
-  EXPECT_EQ(std::get<Exact>(*water).state, state("minecraft:flowing_water", {{"level", "0"}}));
+  const auto water = unflatten_nbt(state("minecraft:water", {{"level", "0"}}));
+  const Exact* same = exact(water);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->state, state("minecraft:flowing_water", {{"level", "0"}}));
 
-  auto log = unflatten_nbt(state("minecraft:oak_log", {{"axis", "y"}, {"waterlogged", "false"}}));
-  ASSERT_TRUE(log && std::holds_alternative<Approximate>(*log));
-  EXPECT_EQ(std::get<Approximate>(*log).state, state("minecraft:log", {{"axis", "y"}, {"variant", "oak"}}));
+  const auto log = unflatten_nbt(state("minecraft:oak_log", {{"axis", "y"}, {"waterlogged", "false"}}));
+  const Approximate* nearest = approximate(log);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state, state("minecraft:log", {{"axis", "y"}, {"variant", "oak"}}));
 
-  EXPECT_EQ(unflatten_nbt(state("minecraft:grass_block", {{"snowy", "true"}})), std::nullopt);
+  // A value the game works out from the neighbours has no row of its own: the nearest row's legacy
+  // state that holds it is written.
+  const auto snowy = unflatten_nbt(state("minecraft:grass_block", {{"snowy", "true"}}));
+  nearest = approximate(snowy);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state, state("minecraft:grass", {{"snowy", "true"}}));
+  EXPECT_TRUE(nearest->differing.empty());
+  const auto stairs = unflatten_nbt(state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"},
+                                                                  {"shape", "straight"}, {"waterlogged", "false"}}));
+  nearest = approximate(stairs);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state, state("minecraft:oak_stairs", {{"facing", "north"}, {"half", "top"}, {"shape", "straight"}}));
+  // A value no legacy state holds is named as lost.
+  const auto wire = unflatten_nbt(state("minecraft:redstone_wire", {{"east", "sideways"}, {"north", "none"},
+                                                                    {"power", "3"}, {"south", "none"}, {"west", "none"}}));
+  nearest = approximate(wire);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->differing, std::vector<std::string>{"east=sideways"});
 
-  auto fire = unflatten_nbt(state("minecraft:fire", kAllSidesFalse));
-  ASSERT_TRUE(fire && std::holds_alternative<Exact>(*fire));
-  EXPECT_EQ(std::get<Exact>(*fire).state, state("minecraft:fire", kAllSidesFalse));
+  const auto fire = unflatten_nbt(state("minecraft:fire", kAllSidesFalse));
+  same = exact(fire);
+  ASSERT_NE(same, nullptr);
+  EXPECT_EQ(same->state, state("minecraft:fire", kAllSidesFalse));
 
   const auto door =
       state("minecraft:oak_door",
             {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}});
-  EXPECT_EQ(unflatten_nbt(door), std::nullopt);
-  EXPECT_EQ(flat_to_numeric(door), std::nullopt);
+  // The open upper half has no row with legacy states; the upper-half row of its hinge and power
+  // holds it, since the legacy door keeps facing and open in its lower half.
+  const auto upper = unflatten_nbt(door);
+  nearest = approximate(upper);
+  ASSERT_NE(nearest, nullptr);
+  EXPECT_EQ(nearest->state,
+            state("minecraft:wooden_door",
+                  {{"facing", "east"}, {"half", "upper"}, {"hinge", "left"}, {"open", "true"}, {"powered", "false"}}));
+  EXPECT_EQ(flat_to_numeric(door), 64 * 16 + 8);
   EXPECT_EQ(flat_to_numeric(state("minecraft:granite")), 17);
 }
 
@@ -82,7 +117,8 @@ TEST(Flattening, BlockNamesMapBothWaysAndUnknownNamesStay) {
   EXPECT_EQ(get_new_block_name("minecraft:flowing_water"), "minecraft:water");
   EXPECT_EQ(get_new_block_name("minecraft:not_a_block"), "minecraft:not_a_block");
   EXPECT_EQ(get_old_block_name("minecraft:water"), "minecraft:flowing_water");
-  EXPECT_EQ(get_old_block_name("minecraft:oak_door"), "minecraft:oak_door");
+  EXPECT_EQ(get_old_block_name("minecraft:oak_door"), "minecraft:wooden_door");
+  EXPECT_EQ(get_old_block_name("minecraft:not_a_block"), "minecraft:not_a_block");
 }
 
 TEST(Flattening, CanonicalKeysIgnorePropertyOrder) {

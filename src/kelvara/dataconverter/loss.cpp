@@ -74,4 +74,23 @@ std::vector<LossEntry> SessionGuard::take_losses() {
   return std::exchange(CTX.losses, {});
 }
 
+ForwardSession::ForwardSession() : opened_(!CTX.session) {
+  if (opened_) {
+    CTX.path.clear();
+    CTX.losses.clear();
+  }
+  CTX.session = true;
+}
+
+ForwardSession::~ForwardSession() {
+  if (!opened_) return;
+  CTX.session = false;
+  CTX.path.clear();
+}
+
+std::vector<LossEntry> ForwardSession::take_losses() {
+  if (!opened_) return {};
+  return std::exchange(CTX.losses, {});
+}
+
 }  // namespace kelvara::dataconverter::loss

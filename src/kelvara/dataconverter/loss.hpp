@@ -86,6 +86,20 @@ class [[nodiscard]] SessionGuard {
   bool opened_ = false;
 };
 
+// Records the losses of an upgrade: opens a session without the reverse flag when none is active
+// (else joins it), so forward converters report what their tables do not hold.
+class [[nodiscard]] ForwardSession {
+ public:
+  ForwardSession();
+  ForwardSession(const ForwardSession&) = delete;
+  ForwardSession& operator=(const ForwardSession&) = delete;
+  ~ForwardSession();
+  std::vector<LossEntry> take_losses();
+
+ private:
+  bool opened_ = false;
+};
+
 // Runs `operation` in a reverse loss session: its result and the losses collected (empty when the
 // call joined an outer session, whose owner gets them).
 template <class F>

@@ -20,7 +20,7 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
   schematic.metadata.data_version = 1343;
   schematic.set_block(0, 0, 0, BlockState("minecraft:stone").with_property("variant", "granite"));
   schematic.set_block(1, 0, 0, BlockState("minecraft:log").with_property("axis", "y").with_property("variant", "oak"));
-  schematic.set_block(2, 0, 0, BlockState("minecraft:piston_extension"));
+  schematic.set_block(2, 0, 0, BlockState("minecraft:piston_extension").with_property("facing", "down").with_property("type", "normal"));
   put_block_entity(schematic, "minecraft:piston", {2, 0, 0}, R"({blockId:1,blockData:1,progress:0.5f})");
   put_entity(schematic, "minecraft:falling_block", R"({Block:"minecraft:stone",Data:1b,Time:3})");
   schematic.set_block(3, 0, 0, BlockState("minecraft:chest").with_property("facing", "north"));
@@ -50,7 +50,7 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
                                          R"({Slot:1b,id:"minecraft:cow_spawn_egg",Count:1b,)"
                                          R"(tag:{EntityTag:{id:"minecraft:cow"}}}]})"));
   EXPECT_EQ(block_entity_text(schematic, {4, 0, 0}),
-            "minecraft:jukebox " + text_of(R"({RecordItem:{id:"minecraft:record_far",Count:1b}})"));
+            "minecraft:jukebox " + text_of(R"({RecordItem:{id:"minecraft:music_disc_far",Count:1b}})"));
   EXPECT_EQ(block_entity_text(schematic, {5, 0, 0}),
             "minecraft:banner " + text_of(R"({Base:14,Patterns:[{Pattern:"bs",Color:1},{Pattern:"cr",Color:15}]})"));
   EXPECT_EQ(entity_texts(schematic),
@@ -84,21 +84,11 @@ TEST(FlatteningRoundTrip, From1343To1631AndBack) {
                             R"(sell:{id:"minecraft:emerald",Count:1b,Damage:0s},uses:0,maxUses:7}]}})"),
             }));
   std::vector<std::string> got;
+  got.reserve(losses.size());
   for (const auto& l : losses) got.push_back(describe(as_expected(l)));
-  // The generated tables lack the legacy states of the moving piston, the chest, the jukebox and
-  // the banner: they keep their names both ways. Items the item tables do not name go back with
-  // the damage 0 they had, reported as restored.
-  const std::string unknown = " has no pre-1.13 (Flattening) block form; kept the modern name";
+  // Items the item tables do not name go back with the damage 0 they had, reported as restored.
   const std::string damage = ": restored legacy Damage=0; any nonzero pre-1.13 Damage value is unrecoverable";
   EXPECT_EQ(got, (std::vector<std::string>{
-                     "flattening_unknown_block 0 1450 | palette[3] minecraft:piston_extension | "
-                     "minecraft:piston_extension" + unknown,
-                     "flattening_unknown_block 0 1450 | palette[4] minecraft:chest | minecraft:chest" + unknown,
-                     "flattening_unknown_block 0 1450 | palette[5] minecraft:jukebox | minecraft:jukebox" + unknown,
-                     "flattening_unknown_block 0 1450 | palette[6] minecraft:standing_banner | "
-                     "minecraft:standing_banner" + unknown,
-                     "item_flattening_damage 1 1451 | block_entity minecraft:jukebox @ (4, 0, 0) > RecordItem | "
-                     "minecraft:record_far" + damage,
                      "item_flattening_damage 1 1451 | block_entity minecraft:chest @ (3, 0, 0) > Items[1] | "
                      "minecraft:spawn_egg" + damage,
                      "item_flattening_damage 1 1451 | entity[1] minecraft:villager > Recipes[0] > sell | "
@@ -114,7 +104,7 @@ TEST(FlatteningRoundTrip, EveryNumericIdOfTheTablesComesUpThroughTheFile) {
   schematic.metadata.data_version = 1343;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const bounding_box::IVec3 at{static_cast<std::int32_t>(i % 64), 0, static_cast<std::int32_t>(i / 64)};
-    schematic.set_block(at.x, at.y, at.z, BlockState("minecraft:piston_extension"));
+    schematic.set_block(at.x, at.y, at.z, BlockState("minecraft:piston_extension").with_property("facing", "down").with_property("type", "normal"));
     put_block_entity(schematic, "minecraft:piston", at,
                      "{blockId:" + std::to_string(rows[i].id >> 4) + ",blockData:" + std::to_string(rows[i].id & 15) +
                          "}");

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "kelvara/dataconverter/flattening.hpp"
 #include "kelvara/dataconverter/loss.hpp"
 #include "kelvara/dataconverter/registry.hpp"
@@ -59,6 +61,8 @@ std::optional<std::int32_t> legacy_number(const NbtValue& value) {
 
 std::string name_of_id(std::int32_t id) {
   if (auto name = flattening::get_name_from_id(id)) return std::string(*name);
+  loss::report_loss(kVersion, loss::LossKind::UnsupportedInTarget, false,
+                    fmt::format("legacy item id {} has no item name; written as air", id));
   if (auto name = flattening::get_name_from_id(0)) return std::string(*name);
   return "minecraft:air";
 }
@@ -102,7 +106,11 @@ void potion_forward(NbtMap& stack, EncodedVersion, EncodedVersion) {
   if (!stack.get_map("tag")) stack.set_map("tag", NbtMap{});
   NbtMap& tag = *stack.get_map_mut("tag");
   if (tag.get_string("Potion")) return;
-  tag.set_string("Potion", std::string(flattening::get_potion_name_from_id(damage).value_or("minecraft:water")));
+  const auto potion = flattening::get_potion_name_from_id(damage);
+  if (!potion)
+    loss::report_loss(kVersion, loss::LossKind::Other, true,
+                      fmt::format("legacy potion id {} names no potion; written as water", damage & 127));
+  tag.set_string("Potion", std::string(potion.value_or("minecraft:water")));
   if (has_damage && (damage & kSplashBit) != 0) stack.set_string("id", "minecraft:splash_potion");
 }
 

@@ -44,7 +44,11 @@ void update_spawn_egg(NbtMap& egg, EncodedVersion, EncodedVersion) {
   if ((damage & 0xFFFF) != 0) egg.insert("Damage", std::int16_t{0});
   if (entity_id(egg)) return;
   auto name = flattening::get_spawn_name_from_id(damage);
-  if (!name) return;
+  if (!name) {
+    loss::report_loss(kVersion, loss::LossKind::UnsupportedInTarget, false,
+                      fmt::format("spawn egg damage {} names no entity; the egg stays generic", damage & 255));
+    return;
+  }
   if (!egg.get_map("tag")) egg.set_map("tag", NbtMap{});
   NbtMap& tag = *egg.get_map_mut("tag");
   if (!tag.get_map("EntityTag")) tag.set_map("EntityTag", NbtMap{});

@@ -214,7 +214,12 @@ void flatten_item(NbtMap& item, EncodedVersion, EncodedVersion) {
   const std::string legacy(*id);
   const std::int32_t damage = item.get_i32("Damage").value_or(0);
   item.remove("Damage");
-  if (auto flat = flattening::flatten_item(legacy, damage)) item.set_string("id", std::string(*flat));
+  if (auto flat = flattening::flatten_item(legacy, damage)) {
+    if (!flattening::has_item_variant(legacy, damage))
+      loss::report_loss(kVersion, loss::LossKind::ItemFlatteningDamage, true,
+                        fmt::format("{} has no variant {}; written as {}", legacy, damage, *flat));
+    item.set_string("id", std::string(*flat));
+  }
   if (damage != 0 && flattening::item_has_damage(legacy)) {
     if (!item.get_map("tag")) item.set_map("tag", NbtMap{});
     item.get_map_mut("tag")->set_i32("Damage", damage);
@@ -292,7 +297,11 @@ void record_to_item(NbtMap& jukebox, EncodedVersion, EncodedVersion) {
   if (record <= 0) return;
   jukebox.remove("Record");
   auto legacy = flattening::get_name_from_id(record);
-  if (!legacy) return;
+  if (!legacy) {
+    loss::report_loss(kVersion, loss::LossKind::Other, false,
+                      fmt::format("jukebox Record {} names no item; the record is dropped", record));
+    return;
+  }
   // A record the item tables do not rename keeps its legacy name, as any other item does; dropping
   // it would lose the player's record.
   const auto flat = flattening::flatten_item(*legacy, 0);

@@ -2533,7 +2533,7 @@ studio-convert-lossy =
     }
 studio-convert-overwrite = Replace the original file
 studio-convert-save-as = Save as "{ $file }" and keep the original
-studio-convert-unchecked = Couldn't check the blocks against { $version }. Blocks that the older version does not have are not listed here.
+studio-convert-unchecked = Couldn't load the block catalogue of { $version }. The blocks were checked against the block list this program carries for it.
 studio-convert-lost = Lost
 studio-convert-approximated = Approximated
 studio-convert-kept = Kept

@@ -383,7 +383,8 @@ QWidget* ConvertDialog::state_view(QWidget* window) {
     const Direction direction = ready->conversion.direction;
     if (direction == Direction::Same) {
       add_note(i18n::text("studio-convert-same"), "studio-convert-same");
-    } else if (direction == Direction::Forward) {
+    } else if (direction == Direction::Forward && ready->conversion.losses.empty()) {
+      // An upgrade across the flattening can meet states its tables do not hold: those are listed.
       add_note(i18n::text("studio-convert-forward"), "studio-convert-forward");
     } else if (ready->conversion.losses.empty()) {
       add_note(i18n::text("studio-convert-backward-clean"), "studio-convert-backward-clean");

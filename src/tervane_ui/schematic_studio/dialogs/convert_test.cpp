@@ -198,15 +198,29 @@ TEST_F(ConvertDialogTest, EachDirectionSaysWhatItLosesAndWhetherItCanBeCommitted
   dialog->convert("1.19.4", 3337, stone_catalogue(), std::nullopt);  // a second answer changes nothing
   EXPECT_NE(std::get_if<Ready>(&dialog->planned()), nullptr);
 
-  // Without catalogues the downgrade is clean, and says why blocks were not checked.
+  // Without catalogues the release's block list names the made-up block, and the note says why
+  // the catalogue did not.
   dialog->choose("1.19.4");
   dialog->convert("1.19.4", 3337, std::nullopt, std::string("block asset index unreachable"));
   ready = until_ready(*dialog);
   ASSERT_NE(ready, nullptr);
   EXPECT_EQ(ready->unchecked, "block asset index unreachable");
-  EXPECT_EQ(labels_named("^studio-convert-backward-clean$"), 1);
+  ASSERT_EQ(ready->conversion.losses.size(), 1U);
+  EXPECT_EQ(ready->conversion.losses[0].location, "minecraft:made_up");
+  EXPECT_EQ(labels_named("^studio-convert-lossy$"), 1);
   EXPECT_EQ(labels_named("^studio-convert-unchecked$"), 1);
-  EXPECT_EQ(frame()->commit_key()->spec().label_text, "Convert");
+  EXPECT_EQ(frame()->commit_key()->spec().label_text, "Convert anyway");
+
+  // An upgrade across the flattening lists the legacy states its tables do not hold.
+  ConvertDialog* legacy = open_bytes("old.litematic", castle_at(1343, {"minecraft:stone", "minecraft:made_up"}), 1343);
+  legacy->set_versions(Loaded<VersionList>{kVersions});
+  legacy->choose("1.19.4");
+  legacy->convert("1.19.4", 3337, std::nullopt, std::string("block asset index unreachable"));
+  ready = until_ready(*legacy);
+  ASSERT_NE(ready, nullptr);
+  EXPECT_EQ(ready->conversion.direction, Direction::Forward);
+  EXPECT_EQ(labels_named("^studio-convert-forward$"), 0);
+  EXPECT_EQ(labels_named("^studio-convert-lossy$"), 1);
 }
 
 TEST_F(ConvertDialogTest, ALongReportListsAHundredRowsAGroupAndHandsOverEveryKeptBlock) {
