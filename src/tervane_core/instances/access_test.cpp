@@ -11,6 +11,16 @@
 
 #include "tervane_testkit/temp_dir.hpp"
 
+// ThreadSanitizer's runtime defines the allocation operators itself, so a program cannot
+// replace them there: the test of a failing allocation is left out of that build.
+#if defined(__SANITIZE_THREAD__)
+#define TERVANE_ACCESS_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TERVANE_ACCESS_TEST_TSAN 1
+#endif
+#endif
+
 namespace tervane_core::instances {
 namespace {
 
@@ -21,6 +31,7 @@ thread_local bool allocations_fail = false;
 }  // namespace
 }  // namespace tervane_core::instances
 
+#ifndef TERVANE_ACCESS_TEST_TSAN
 // Every form that the plain `operator delete` below frees is replaced alike, so that under the
 // sanitizers no block is allocated by one allocator and freed by another.
 void* operator new(std::size_t size) {
@@ -35,6 +46,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace tervane_core::instances {
 namespace {
@@ -134,6 +146,9 @@ TEST_F(AccessTest, AMovedFromLeaseStartsNoGame) {
 }
 
 TEST_F(AccessTest, ATableStepThatFailsHalfWayPoisonsTheTable) {
+#ifdef TERVANE_ACCESS_TEST_TSAN
+  GTEST_SKIP() << "allocations cannot be made to fail under ThreadSanitizer";
+#endif
   auto lease = instances_.reserve("a");
   ASSERT_TRUE(lease);
   allocations_fail = true;
