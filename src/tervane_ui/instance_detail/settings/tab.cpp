@@ -1,6 +1,5 @@
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +25,7 @@
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
@@ -59,24 +59,29 @@ QWidget* java_select(const Weak& view, const Window& window, bool busy) {
   const java::InstanceJava* found = java && *java ? &**java : nullptr;
   const auto& settings = view->record()->settings;
   auto choices = java::java_picks(found);
-  auto* select = new QComboBox;
-  select->setObjectName(QStringLiteral("isettings-java-select"));
-  select->setAccessibleName(qs(i18n::text("instance-settings-java-search")));
-  for (const auto& choice : choices) select->addItem(qs(choice.label));
-  select->setCurrentIndex(static_cast<int>(java::position_of(choices, java::picked(found, settings.java_path))));
-  select->setEnabled(!busy);
+  std::vector<std::string> labels;
+  labels.reserve(choices.size());
+  for (const auto& choice : choices) labels.push_back(choice.label);
+  const std::size_t selected = java::position_of(choices, java::picked(found, settings.java_path));
   // By position: two runtimes may carry the same label.
-  QObject::connect(select, &QComboBox::activated, select, [view, window, choices = std::move(choices)](int index) {
-    if (!view || !view->record() || index < 0 || static_cast<std::size_t>(index) >= choices.size()) return;
-    const java::JavaPick& pick = choices[static_cast<std::size_t>(index)].pick;
+  auto confirm = [view, window, choices = std::move(choices)](std::size_t index) {
+    if (!view || !view->record() || index >= choices.size()) return;
+    const java::JavaPick& pick = choices[index].pick;
     const auto& settings = view->record()->settings;
     if (pick.kind == java::JavaPick::Kind::Custom) {
       settings_dialog::SettingsDialog::open(java::path_spec(settings), to_host(view), window.data());
       return;
     }
     if (auto request = java::pick_intent(settings, pick)) view->ask(std::move(*request), window.data());
-  });
-  select->setFixedWidth(300);
+  };
+  auto* select = new kit::SearchSelect({.id = "isettings-java-select",
+                                        .items = std::move(labels),
+                                        .selected = selected,
+                                        .placeholder = std::string(i18n::text("instance-settings-java-search")),
+                                        .confirm = std::move(confirm),
+                                        .width = 300});
+  select->setAccessibleName(qs(i18n::text("instance-settings-java-search")));
+  select->setEnabled(!busy);
   return select;
 }
 

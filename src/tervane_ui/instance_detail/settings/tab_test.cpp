@@ -2,7 +2,6 @@
 // the memory editor's round trip and the Java select.
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +19,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -234,30 +234,36 @@ TEST_F(SettingsTabOnScreen, JavaSelectTellsEqualLabelsApartAndChoosesByPosition)
     found.usable_runtimes.push_back(runtime);
   }
   page_->arrived(arrived::Java{found});
-  auto* select = find<QComboBox>(draw(3), "isettings-java-select");
+  auto* select = find<kit::SearchSelect>(draw(3), "isettings-java-select");
   ASSERT_NE(select, nullptr);
-  ASSERT_EQ(select->count(), 4);
-  EXPECT_TRUE(select->itemText(1).endsWith(" · a.jdk")) << select->itemText(1).toStdString();
-  EXPECT_TRUE(select->itemText(2).endsWith(" · b.jdk")) << select->itemText(2).toStdString();
-  EXPECT_EQ(select->currentIndex(), 0);
+  const auto& items = select->spec().items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_TRUE(items[1].ends_with(" · a.jdk")) << items[1];
+  EXPECT_TRUE(items[2].ends_with(" · b.jdk")) << items[2];
+  EXPECT_EQ(select->selected(), 0u);
+  // The searchable list: typing narrows it to the matching runtimes.
+  select->open();
+  ASSERT_NE(select->search(), nullptr);
+  select->search()->setText(QStringLiteral("b.jdk"));
+  EXPECT_EQ(select->shown(), std::vector<std::size_t>{2});
 
   sent_.clear();
-  emit select->activated(2);
+  select->choose(2);
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(std::get<intent::SaveSettings>(sent_[0]).settings.java_path, found.usable_runtimes[1].home);
   // Once stored, the select shows it, and choosing it again sends nothing.
   tervane_core::game_page::PageRecord stored{.record = record(), .settings = page_->launcher_settings()};
   stored.record.settings.java_path = found.usable_runtimes[1].java;
   page_->loaded(stored);
-  select = find<QComboBox>(draw(3), "isettings-java-select");
-  EXPECT_EQ(select->currentIndex(), 2);
+  select = find<kit::SearchSelect>(draw(3), "isettings-java-select");
+  EXPECT_EQ(select->selected(), 2u);
   sent_.clear();
-  emit select->activated(2);
+  select->choose(2);
   ASSERT_EQ(sent_.size(), 1u);  // the executable's path becomes the home folder
   stored.record.settings.java_path = found.usable_runtimes[1].home;
   page_->loaded(stored);
   sent_.clear();
-  emit find<QComboBox>(draw(3), "isettings-java-select")->activated(2);
+  find<kit::SearchSelect>(draw(3), "isettings-java-select")->choose(2);
   EXPECT_TRUE(sent_.empty());
 }
 
