@@ -1916,6 +1916,7 @@ instance-copy-name = New game name
 instance-copy-help = The copy gets its own folder; the original stays as it is.
 instance-copy-include-worlds = Copy saves too
 instance-copy-confirm = Start copying
+instance-copy-progress = Copying… { $amount }
 # The game page's worlds, servers and screenshots tabs
 instance-field-search-worlds = Search worlds
 instance-worlds-empty = No worlds yet

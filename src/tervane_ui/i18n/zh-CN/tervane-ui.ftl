@@ -1759,6 +1759,7 @@ instance-copy-name = 新游戏名称
 instance-copy-help = 副本有自己的文件夹；原游戏保持不变。
 instance-copy-include-worlds = 同时复制存档
 instance-copy-confirm = 开始复制
+instance-copy-progress = 正在复制… { $amount }
 # 游戏页的世界、服务器与截图标签页
 instance-field-search-worlds = 搜索世界
 instance-worlds-empty = 还没有世界

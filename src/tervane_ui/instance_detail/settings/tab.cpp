@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,9 +21,11 @@
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/instance_detail/settings/java.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/live/activity.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/kit/frame.hpp"
+#include "tervane_ui/kit/meter.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/select.hpp"
@@ -330,6 +333,19 @@ class EditorDialog final : public kit::DialogPanel {
                                          })
                          .show_label());
         column()->addWidget(fader);
+        // While the copy runs: how much of the game is copied, as the activity words a download.
+        progress_ = new QWidget;
+        progress_->setObjectName(QStringLiteral("instance-copy-progress"));
+        auto* lines = new QVBoxLayout(progress_);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(4);
+        progress_text_ = kit::text_label("", kit::ui_font(kit::rem(0.8125f)), colors.muted);
+        progress_text_->setObjectName(QStringLiteral("instance-copy-progress-text"));
+        lines->addWidget(progress_text_);
+        progress_meter_ = new kit::RowMeter("instance-copy-progress-meter", 40, false);
+        lines->addWidget(progress_meter_);
+        progress_->hide();
+        column()->addWidget(progress_);
         break;
       }
       case EditorKind::Snapshot: snapshot_fields(colors); break;
@@ -366,6 +382,7 @@ class EditorDialog final : public kit::DialogPanel {
                                       }));
     footer()->addWidget(primary_);
     QObject::connect(&view, &InstanceDetailView::changed, this, [this] { follow(); });
+    QObject::connect(&view, &InstanceDetailView::work_progressed, this, [this] { show_progress(); });
     follow();
   }
 
@@ -465,7 +482,25 @@ class EditorDialog final : public kit::DialogPanel {
       if (key != nullptr) key->setEnabled(!busy);
     }
     draw_scopes();
+    show_progress();
     if (auto* root = kit::OverlayRoot::of(window_.data())) root->refit();
+  }
+
+  void show_progress() {
+    if (progress_ == nullptr || !view_) return;
+    const auto& progress = view_->work_progress();
+    const bool shown = view_->busy() && progress.has_value() && progress->second > 0;
+    if (shown) {
+      const auto [done, total] = *progress;
+      progress_text_->setText(qs(i18n::current_loader().format("instance-copy-progress",
+                                                               {{"amount", live::file_amount(done, total)}})));
+      progress_meter_->set_fraction(static_cast<float>(static_cast<double>(std::min(done, total)) /
+                                                       static_cast<double>(total)));
+    }
+    if (progress_->isVisibleTo(this) != shown) {
+      progress_->setVisible(shown);
+      if (auto* root = kit::OverlayRoot::of(window_.data())) root->refit();
+    }
   }
 
   QPointer<InstanceDetailView> view_;
@@ -474,6 +509,9 @@ class EditorDialog final : public kit::DialogPanel {
   std::vector<QLineEdit*> inputs_;
   QLabel* problem_ = nullptr;
   QWidget* scopes_ = nullptr;
+  QWidget* progress_ = nullptr;
+  QLabel* progress_text_ = nullptr;
+  kit::RowMeter* progress_meter_ = nullptr;
   key::KeyButton* reset_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
   key::KeyButton* primary_ = nullptr;

@@ -17,6 +17,7 @@
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/meter.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/select.hpp"
@@ -265,6 +266,32 @@ TEST_F(SettingsTabOnScreen, JavaSelectTellsEqualLabelsApartAndChoosesByPosition)
   sent_.clear();
   find<kit::SearchSelect>(draw(3), "isettings-java-select")->choose(2);
   EXPECT_TRUE(sent_.empty());
+}
+
+// A copy takes a while with its worlds: the busy editor shows how much is copied, as the
+// activity words a download, and nothing once the work has no progress to tell.
+TEST_F(SettingsTabOnScreen, TheBusyCopyEditorShowsTheCopysProgress) {
+  std::vector<InstanceIntent> held;
+  InstanceDetailView quiet(id_, [&](InstanceIntent intent, QWidget*) { held.push_back(std::move(intent)); });
+  quiet.loaded(tervane_core::game_page::PageRecord{.record = record(), .settings = page_->launcher_settings()});
+  QWidget* dialog = open_editor_dialog(quiet, editors::EditorKind::Copy, &window_);
+  ASSERT_NE(dialog, nullptr);
+  auto* progress = dialog->findChild<QWidget*>("instance-copy-progress");
+  ASSERT_NE(progress, nullptr);
+  quiet.set_work_progress(std::pair<std::uint64_t, std::uint64_t>{1024, 4096});
+  EXPECT_FALSE(progress->isVisibleTo(dialog));  // not busy: nothing of ours runs
+
+  quiet.commit(&window_);
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<intent::CopyGame>(held[0]));
+  ASSERT_TRUE(quiet.busy());
+  quiet.set_work_progress(std::pair<std::uint64_t, std::uint64_t>{1024, 4096});
+  ASSERT_TRUE(progress->isVisibleTo(dialog));
+  EXPECT_EQ(dialog->findChild<QLabel*>("instance-copy-progress-text")->text().toStdString(), "Copying… 1 / 4 KB");
+  EXPECT_EQ(dialog->findChild<kit::RowMeter*>("instance-copy-progress-meter")->lit(), 10u);
+  quiet.set_work_progress(std::nullopt);
+  EXPECT_FALSE(progress->isVisibleTo(dialog));
+  kit::OverlayRoot::of(&window_)->close_dialog();
 }
 
 }  // namespace
