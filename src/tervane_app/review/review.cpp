@@ -658,8 +658,12 @@ bool write_play(Program& program, const Options& options, const std::string& rel
   {
     auto settings = service->settings()->lock();
     if (settings->settings().accounts.empty()) (void)settings->add_offline_account("Steve", std::nullopt);
+    // Home shows the game the questions are about, as it does when the player starts it there.
+    (void)settings->set_current_instance(id);
   }
   shell.reload_lists();
+  shell.follow_launcher();
+  settle_until([&] { return shell.home().game() == id; }, 10000);
   settle(600);
   auto* root = tervane_ui::kit::OverlayRoot::of(&program.window());
   const std::string tone = tone_name();
@@ -2096,7 +2100,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
       options.game_page || options.dialogs || options.discover || options.project || options.project_about || options.account_looks || options.update ||
-      options.presets || options.content) {
+      options.presets || options.content || options.places || options.imports) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);
