@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "tervane_core/display.hpp"
@@ -75,7 +76,10 @@ std::unique_ptr<QDialog> window(const Words& words) {
   QObject::connect(close, &QPushButton::clicked, dialog.get(), &QDialog::accept);
   keys->addWidget(close);
   column->addLayout(keys);
-  dialog->setFixedWidth(440);
+  // Wrapped lines need the height their width gives them, which a size hint does not tell.
+  constexpr int width = 440;
+  const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width) : column->totalSizeHint().height();
+  dialog->setFixedSize(width, std::max(height, column->totalMinimumSize().height()));
   return dialog;
 }
 

@@ -75,6 +75,8 @@ TEST(StartupRefusal, TheWindowSaysItAsPlainTextAndItsKeyClosesIt) {
   EXPECT_EQ(message->text().toStdString(), said.message);
   EXPECT_EQ(shown->findChild<QLabel*>("startup-refusal-technical")->text().toStdString(), said.technical);
   shown->show();
+  // Every line fits: the wrapped message gets the height its width needs.
+  EXPECT_GE(message->height(), message->heightForWidth(message->width()));
   shown->findChild<QPushButton*>("startup-refusal-close")->click();
   EXPECT_EQ(shown->result(), QDialog::Accepted);
   EXPECT_FALSE(shown->isVisible());
@@ -101,7 +103,6 @@ TEST(StartupRefusalReview, WritesTheWindows) {
       for (const auto& refused : cases) {
         auto shown = window(words(refused));
         shown->setPalette(QApplication::palette());
-        shown->adjustSize();
         shown->show();
         QCoreApplication::processEvents();
         const std::string name = std::string(refused.kind == Kind::InUse ? "in-use" : "cannot-open") + "-" +
