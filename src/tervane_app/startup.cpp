@@ -222,7 +222,7 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
       auto program = Program::open(app, *opening);
       if (!program) {
         // The reason is in the log; the player is told too, before the program goes.
-        if (opening->refusal()) refusal::show(*opening->refusal());
+        if (const auto& refused = opening->refusal()) refusal::show(*refused);
         return program.error();
       }
       service = (*program)->started().backend.service();
