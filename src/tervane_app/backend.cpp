@@ -49,6 +49,13 @@ std::vector<std::shared_ptr<const tervane_plugin_api::plugin::Plugin>> builtin_p
 }
 
 std::expected<Backend, std::string> Backend::open(const std::filesystem::path& root, BackendOptions options) {
+  auto opened = open_service(root, std::move(options));
+  if (!opened) return std::unexpected(opened.error().message());
+  return std::move(*opened);
+}
+
+std::expected<Backend, tervane_core::ServiceError> Backend::open_service(const std::filesystem::path& root,
+                                                                         BackendOptions options) {
   LauncherServiceOptions service_options;
   service_options.root = root;
   service_options.transport = std::move(options.transport);
@@ -57,7 +64,7 @@ std::expected<Backend, std::string> Backend::open(const std::filesystem::path& r
   service_options.plugins = builtin_plugins(options.endpoints);
   service_options.endpoints = std::move(options.endpoints);
   auto service = LauncherService::open(std::move(service_options));
-  if (!service) return std::unexpected(service.error().message());
+  if (!service) return std::unexpected(std::move(service.error()));
   return Backend(std::move(*service));
 }
 

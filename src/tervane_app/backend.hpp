@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tervane_core/endpoints.hpp"
+#include "tervane_core/error.hpp"
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_ui/runtime/worker.hpp"
 
@@ -52,6 +53,9 @@ class Backend {
   // Opens the service; the failure's sentence (the data folder in use by another launcher, a
   // store that cannot open) otherwise. Nothing is left running after a failure.
   static std::expected<Backend, std::string> open(const std::filesystem::path& root, BackendOptions options = {});
+  // The same with the core's error whole: the start-up words a refusal by its kind.
+  static std::expected<Backend, tervane_core::ServiceError> open_service(const std::filesystem::path& root,
+                                                                         BackendOptions options = {});
 
   const std::shared_ptr<tervane_core::launcher_service::LauncherService>& service() const { return service_; }
   // The pool shares the service's life: the pool is the service's own.

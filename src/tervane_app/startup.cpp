@@ -96,7 +96,7 @@ std::expected<Opening, int> begin(const tervane_core::platform::Environment& env
   logging::install(*root);
   logging::logger(target)->info("{} {} starting", application_name, tervane_core::launcher_version);
   auto backend = std::async(std::launch::async, [root = *root, options = std::move(options)]() mutable {
-    return backend::Backend::open(root, std::move(options));
+    return backend::Backend::open_service(root, std::move(options));
   });
   return Opening(std::move(*root), read_switches(environment), std::move(backend));
 }
@@ -105,7 +105,8 @@ std::expected<Started, int> Opening::finish() {
   auto log = logging::logger(target);
   auto opened = backend_.get();
   if (!opened) {
-    log->error("could not open the data folder: {}", opened.error());
+    log->error("could not open the data folder: {}", opened.error().message());
+    refusal_ = refusal::of_open_failure(data_root_, opened.error().kind(), opened.error().message());
     return std::unexpected(1);
   }
   for (const auto& note : opened->service()->recovery_notes()) log->info("start-up recovery: {}", note.debug());
@@ -219,7 +220,11 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     auto font_list = warm_font_list();
     {
       auto program = Program::open(app, *opening);
-      if (!program) return program.error();
+      if (!program) {
+        // The reason is in the log; the player is told too, before the program goes.
+        if (const auto& refused = opening->refusal()) refusal::show(*refused);
+        return program.error();
+      }
       service = (*program)->started().backend.service();
       if (shown) shown(**program);
       app.exec();

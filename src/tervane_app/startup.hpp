@@ -22,6 +22,7 @@
 
 #include "tervane_app/assets.hpp"
 #include "tervane_app/backend.hpp"
+#include "tervane_app/refusal.hpp"
 #include "tervane_app/switches.hpp"
 #include "tervane_core/platform/environment.hpp"
 #include "tervane_ui/platform/platform.hpp"
@@ -51,18 +52,21 @@ struct Started {
 class Opening {
  public:
   Opening(std::filesystem::path data_root, Switches switches,
-          std::future<std::expected<backend::Backend, std::string>> backend)
+          std::future<std::expected<backend::Backend, tervane_core::ServiceError>> backend)
       : data_root_(std::move(data_root)), switches_(std::move(switches)), backend_(std::move(backend)) {}
 
   const Switches& switches() const { return switches_; }
   // Waits for the backend and logs its recovery notes, or the Error record "could not open
   // the data folder: …" and exit status 1.
   std::expected<Started, int> finish();
+  // After a failed `finish`: why, as the player is told.
+  const std::optional<refusal::Refusal>& refusal() const { return refusal_; }
 
  private:
   std::filesystem::path data_root_;
   Switches switches_;
-  std::future<std::expected<backend::Backend, std::string>> backend_;
+  std::future<std::expected<backend::Backend, tervane_core::ServiceError>> backend_;
+  std::optional<refusal::Refusal> refusal_;
 };
 
 // Data root, file log and the "starting" line, then the backend starts opening. Without a data

@@ -133,6 +133,8 @@ struct SettingKind {
   };
   struct Text {
     std::string initial;
+    // A key or password: typed and shown masked, and hidden from what leaves the application.
+    bool secret = false;
     bool operator==(const Text&) const = default;
   };
   struct Number {

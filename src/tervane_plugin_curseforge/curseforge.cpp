@@ -110,15 +110,22 @@ Manifest CurseForge::manifest() const {
   manifest.permissions = {Permission{Permission::Network{{host_of(endpoints_.api)}}}};
   manifest.api_version = 1;
   manifest.enabled_by_default = has_key();
+  manifest.settings = {SettingField{
+      std::string(api_key_setting), Words{.zh = "CurseForge API 密钥", .en = "CurseForge API key"},
+      has_key() ? Words{.zh = "留空使用这个版本内置的密钥，也可填写你自己的密钥。",
+                        .en = "Leave empty for the key this build carries, or enter your own."}
+                : Words{.zh = "这个版本没有内置密钥。填写你自己的 CurseForge API 密钥，然后打开这个插件。",
+                        .en = "This build carries no key. Enter your own CurseForge API key, then turn this plug-in on."},
+      SettingKind{SettingKind::Text{.initial = "", .secret = true}}}};
   manifest.description =
       has_key() ? Words{.zh = "查找、安装和更新 CurseForge 上的模组、整合包、资源包与光影。",
                         .en = "Find, install and update mods, modpacks, resource packs and shaders from CurseForge."}
                 : Words{.zh =
                             "查找、安装和更新 CurseForge 上的内容。这个版本的启动器没有内置 CurseForge API "
-                            "密钥，需要密钥才能使用。",
+                            "密钥，需要密钥才能使用：请在这个插件的设置中填写你的密钥。",
                         .en =
                             "Find, install and update content from CurseForge. This build of the launcher has no "
-                            "CurseForge API key, which it needs."};
+                            "CurseForge API key, which it needs: enter yours in this plug-in's settings."};
   return manifest;
 }
 
@@ -143,9 +150,19 @@ Capabilities CurseForge::capabilities() const {
   return capabilities;
 }
 
+std::optional<std::string> CurseForge::key_for(const HostContext& host) const {
+  if (const auto set = host.setting(api_key_setting)) {
+    if (const auto* text = std::get_if<Text>(&*set)) {
+      if (auto key = tervane_text::trim(text->value); !key.empty()) return std::string(key);
+    }
+  }
+  return key_;
+}
+
 PluginResult<Bytes> CurseForge::send(HostContext& host, FetchRequest request) const {
   request.headers.emplace_back("accept", "application/json");
-  if (key_) request.headers.emplace_back("x-api-key", *key_);
+  const std::optional<std::string> key = key_for(host);
+  if (key) request.headers.emplace_back("x-api-key", *key);
   auto answer = host.request(request);
   if (!answer) {
     if (answer.error().is(PluginError::Kind::PermissionDenied)) return std::unexpected(answer.error());
@@ -154,7 +171,10 @@ PluginResult<Bytes> CurseForge::send(HostContext& host, FetchRequest request) co
   const auto status = answer->status;
   if (status >= 200 && status <= 299) return std::move(answer->body);
   if (status == 401 || status == 403) {
-    if (!key_) return std::unexpected(failed("CurseForge needs an API key, and this build of the launcher has none"));
+    if (!key) {
+      return std::unexpected(
+          failed("CurseForge needs an API key: this build has none, and none is set in the plug-in's settings"));
+    }
     return std::unexpected(failed(fmt::format("CurseForge refused the launcher's API key (HTTP {})", status)));
   }
   return std::unexpected(failed(fmt::format("CurseForge returned HTTP {}", status)));

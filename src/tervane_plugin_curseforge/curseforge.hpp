@@ -4,8 +4,9 @@
 //   auto plugin = tervane_plugin_curseforge::CurseForge::built_in();  // the key this build carries
 //   auto page = plugin->search(host, query);
 //
-// The API key goes only to the API origin, as the "x-api-key" header, and into no message. A
-// build without a key still offers the source, switched off until the user turns it on. The
+// The API key goes only to the API origin, as the "x-api-key" header, and into no message. The
+// plug-in's "api_key" setting holds a key the player enters; left empty, the build's key is sent.
+// A build without a key still offers the source, switched off until the user turns it on. The
 // plug-in holds nothing but its key and addresses, so calls may run at once; the requests of one
 // call are made one after another, never retried.
 //
@@ -31,6 +32,8 @@ using namespace tervane_plugin_api::content;
 using tervane_plugin_api::network::FetchRequest;
 
 inline constexpr std::string_view plugin_id = "tervane.curseforge";
+// The plug-in's setting of the API key: a key the player enters, or empty for the build's.
+inline constexpr std::string_view api_key_setting = "api_key";
 
 struct Endpoints {
   std::string api = "https://api.curseforge.com";   // origin of every request, the one network grant
@@ -55,6 +58,8 @@ class CurseForge final : public Plugin, public ContentSource {
   static std::shared_ptr<CurseForge> built_in();
 
   bool has_key() const noexcept { return key_.has_value(); }
+  // The key a call sends: the plug-in setting's, trimmed, else the build's; none without either.
+  std::optional<std::string> key_for(const HostContext& host) const;
 
   Manifest manifest() const override;
   const ContentSource* content_source() const override { return this; }

@@ -29,13 +29,17 @@ class Host final : public HostContext {
  public:
   explicit Host(Manifest manifest) : manifest_(std::move(manifest)) {}
   std::string locale_tag = "en-US";
+  std::optional<std::string> api_key;  // the plug-in's "api_key" setting; none: its default
 
   std::string locale() const override { return locale_tag; }
   bool cancelled() const override { return false; }
   std::optional<std::uint64_t> launch_id() const override { return std::nullopt; }
   std::uint64_t settings_revision() const override { return 0; }
   PluginResult<> discord_activity(const tervane_plugin_api::launch::DiscordActivity*) override { return denied(); }
-  std::optional<SettingValue> setting(std::string_view) const override { return std::nullopt; }
+  std::optional<SettingValue> setting(std::string_view key) const override {
+    if (key != api_key_setting) return std::nullopt;
+    return SettingValue(Text{api_key.value_or("")});
+  }
   PluginResult<Bytes> read_file(std::string_view) override { return denied(); }
   PluginResult<std::vector<std::string>> list_files(std::string_view) override { return denied(); }
   PluginResult<std::optional<FileStat>> file_stat(std::string_view) override { return denied(); }
@@ -123,15 +127,45 @@ TEST_F(CurseForgeApi, ABlankKeyIsNoKey) {
   EXPECT_FALSE(manifest.enabled_by_default);
   EXPECT_EQ(manifest.description.en,
             "Find, install and update content from CurseForge. This build of the launcher has no CurseForge API key, "
-            "which it needs.");
+            "which it needs: enter yours in this plug-in's settings.");
   EXPECT_TRUE(plugin.manifest().enabled_by_default);
   EXPECT_EQ(std::get<Permission::Network>(manifest.permissions.at(0).value).hosts,
             std::vector<std::string>{"127.0.0.1"});
 
   server.route("GET", "/v1/mods/1/files/2/changelog", HttpResponse::text(401, "{}"));
   EXPECT_EQ(failure(keyless.changelog(host, "1", "2")),
-            "CurseForge needs an API key, and this build of the launcher has none");
+            "CurseForge needs an API key: this build has none, and none is set in the plug-in's settings");
   EXPECT_FALSE(server.received("/v1/mods/1/files/2/changelog").at(0).header("x-api-key"));
+}
+
+// The key is a setting of the plug-in: a player's key goes out instead of the build's, and a
+// build without one reaches CurseForge once the player enters theirs.
+TEST_F(CurseForgeApi, ThePlayersKeySettingStandsInForTheBuildsKey) {
+  const auto fields = plugin.manifest().settings;
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].key, api_key_setting);
+  EXPECT_EQ(fields[0].kind, (SettingKind{SettingKind::Text{.initial = "", .secret = true}}));
+
+  answer("GET", "/v1/mods/1/files/2/changelog", data(R"("x")"));
+  CurseForge keyless("", Endpoints{.api = server.base_url()});
+  struct Case {
+    const CurseForge* plugin;
+    std::optional<std::string> setting;
+    std::optional<std::string> sent;
+  };
+  const std::vector<Case> cases{
+      {&plugin, std::nullopt, "cf-key-1"},  // the build's
+      {&plugin, "  ", "cf-key-1"},          // a blank setting is none
+      {&plugin, " players-key\n", "players-key"},
+      {&keyless, "players-key", "players-key"},
+      {&keyless, std::nullopt, std::nullopt},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    host.api_key = cases[i].setting;
+    (void)cases[i].plugin->changelog(host, "1", "2");
+    const auto sent = server.received("/v1/mods/1/files/2/changelog").at(i).header("x-api-key");
+    EXPECT_EQ(sent, cases[i].sent) << i;
+  }
 }
 
 TEST_F(CurseForgeApi, HostRefusalsStayPermissionDeniedAndTheKeyNeverLeavesForOtherHosts) {

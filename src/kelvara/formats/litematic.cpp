@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -262,22 +263,68 @@ std::expected<void, FormatError> check_writable(const region::Region& region) {
   return {};
 }
 
+// The cells over an entity's feet that a standing entity fills: armour stands and most mobs are
+// under two blocks tall.
+constexpr std::int32_t kStandingCells = 2;
+
+std::int32_t floor_cell(double v) {
+  const double f = std::floor(v);
+  if (!(f >= static_cast<double>(std::numeric_limits<std::int32_t>::min()))) return std::numeric_limits<std::int32_t>::min();
+  if (f > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(f);
+}
+
+// A region keeps its box, uncropped, where cropping it to its content would cut away the space an
+// entity inside it stands in (an armour stand on a floor has only air around its body): a file
+// saved again unchanged then keeps its regions, and so its fingerprint. Content outside the box
+// (entities placed beyond it) is cropped as ever.
+bool keeps_box(const region::Region& region) {
+  if (region.entities.empty()) return false;
+  const std::optional<BoundingBox> content = region.get_content_bounds();
+  const BoundingBox& box = region.bounding_box;
+  if (!content || !box.contains(*content)) return false;
+  return std::ranges::any_of(region.entities, [&](const entity::Entity& e) {
+    const std::int32_t x = floor_cell(e.position[0]);
+    const std::int32_t y = floor_cell(e.position[1]);
+    const std::int32_t z = floor_cell(e.position[2]);
+    if (!box.contains(x, y, z)) return false;
+    for (std::int32_t up = 0; up <= kStandingCells; ++up) {
+      const std::int64_t cell = std::int64_t{y} + up;
+      if (cell > box.max.y) break;
+      if (!content->contains(x, static_cast<std::int32_t>(cell), z)) return true;
+    }
+    return false;
+  });
+}
+
+// The box a region is written with: its own where it keeps it, else its content's.
+std::optional<BoundingBox> written_bounds(const region::Region& region) {
+  return keeps_box(region) ? std::optional<BoundingBox>(region.bounding_box) : region.get_content_bounds();
+}
+
 // The extent of the merged view's content. When the regions lie so far apart that their union
 // box could not be held as one region, the union of their content bounds stands in for it.
 std::expected<BoundingBox, FormatError> enclosing_box(const UniversalSchematic& schematic) {
   // One region is its own merged view: copying every cell only to read its bounds is skipped.
   if (schematic.other_regions.empty()) {
     const region::Region& only = schematic.default_region;
-    return only.get_content_bounds().value_or(only.bounding_box);
+    return written_bounds(only).value_or(only.bounding_box);
   }
+  // The boxes of regions written uncropped belong to the extent too.
+  std::optional<BoundingBox> kept;
+  for (const auto& [name, region] : schematic.get_all_regions()) {
+    if (keeps_box(*region)) kept = kept ? BoundingBox::union_of(*kept, region->bounding_box) : region->bounding_box;
+  }
+  const auto with_kept = [&](BoundingBox box) { return kept ? BoundingBox::union_of(box, *kept) : box; };
   const BoundingBox all = schematic.get_bounding_box();
   if (limits::DecodeLimits{}.check_dimensions(all.extent_x(), all.extent_y(), all.extent_z())) {
     const region::Region merged = schematic.get_merged_region();
-    return merged.get_content_bounds().value_or(merged.bounding_box);
+    if (auto content = merged.get_content_bounds()) return with_kept(*content);
+    return kept.value_or(merged.bounding_box);
   }
   std::optional<BoundingBox> content;
   for (const auto& [name, region] : schematic.get_all_regions()) {
-    if (auto bounds = region->get_content_bounds())
+    if (auto bounds = written_bounds(*region))
       content = content ? BoundingBox::union_of(*content, *bounds) : *bounds;
   }
   return content.value_or(schematic.default_region.bounding_box);
@@ -324,7 +371,9 @@ struct Totals {
 };
 
 Tag region_tag(const region::Region& source, std::int32_t data_version, Totals& totals) {
-  const region::Region c = source.to_compact();
+  std::optional<region::Region> compact;
+  if (!keeps_box(source)) compact = source.to_compact();
+  const region::Region& c = compact ? *compact : source;
   const std::uint64_t volume = static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.size.x)) *
                                static_cast<std::uint32_t>(c.size.y) * static_cast<std::uint32_t>(c.size.z);
   totals.volume = wrapping_add(totals.volume, volume);
@@ -539,8 +588,6 @@ std::expected<std::vector<std::uint8_t>, FormatError> to_litematic_with_compress
   meta.emplace("TotalVolume", total(totals.volume, legacy_totals));
   meta.emplace("TotalBlocks", total(totals.blocks, legacy_totals));
   meta.emplace("RegionCount", Tag(static_cast<std::int32_t>(schematic.other_regions.size() + 1)));
-  // Another tool's name stays: the file was made there.
-  meta.try_emplace("Software", Tag("UniversalSchematic"));
   if (!schematic.definition_regions.empty()) {
     put_extension(meta, "KelvaraDefinitions", tervane_json::write_compact(schematic.definition_regions));
   }

@@ -444,8 +444,60 @@ TEST(LitematicWriter, KeepsTheMetadataFieldsItDoesNotOwn) {
   EXPECT_EQ(*root.at({"Metadata", "Custom", "k"}), Tag("v"));
   EXPECT_EQ(*root.at({"Metadata", "Name"}), Tag("House"));
   EXPECT_EQ(*root.at({"Metadata", "TotalVolume"}), Tag(std::int32_t{1}));  // the library's own
-  // A schematic made here names this library.
-  EXPECT_EQ(*tree_of(*to_litematic(UniversalSchematic("new"))).at({"Metadata", "Software"}), Tag("UniversalSchematic"));
+  // A file without the field, or a schematic made here, gets none: a save adds no field of its own.
+  EXPECT_EQ(tree_of(*to_litematic(UniversalSchematic("new"))).at({"Metadata", "Software"}), nullptr);
+  auto bare = from_litematic(gz(Tag(Compound{{"Metadata", Tag(Compound{{"Name", Tag("Hut")}})},
+                                             {"Regions", Tag(Compound{{"R", Tag(region_of({state("minecraft:stone")}, {0}))}})}})));
+  ASSERT_TRUE(bare) << bare.error().message();
+  EXPECT_EQ(tree_of(*to_litematic(*bare)).at({"Metadata", "Software"}), nullptr);
+}
+
+// An armour stand on a floor with only air around its body: the region keeps its whole box, so
+// a save of an unchanged schematic writes the regions it read. Cropping still trims empty space
+// where no entity stands in it, and a region whose entities all stand in its content.
+TEST(LitematicWriter, KeepsTheBoxWhereCroppingWouldCutAnEntitysSpace) {
+  struct Case {
+    const char* what;
+    std::array<std::int32_t, 3> box;
+    int filled_height;  // stone in every cell below this height and in front of `filled_depth`
+    int filled_depth;
+    std::array<double, 3> stand;
+    std::array<std::int32_t, 3> written;
+  };
+  const std::vector<Case> cases{
+      {"a stand on a floor", {3, 3, 3}, 1, 3, {1.5, 1.0, 1.5}, {3, 3, 3}},
+      {"a stand on a floor under a tall empty box", {3, 5, 3}, 1, 3, {1.5, 1.0, 1.5}, {3, 5, 3}},
+      {"a stand walled in by blocks", {3, 3, 6}, 3, 3, {1.5, 0.0, 1.5}, {3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    UniversalSchematic s("stand");
+    auto region = region::Region::try_new("Main", {0, 0, 0}, {c.box[0], c.box[1], c.box[2]});
+    for (int x = 0; x < c.box[0]; ++x)
+      for (int y = 0; y < c.filled_height; ++y)
+        for (int z = 0; z < c.filled_depth; ++z) region->set_block(x, y, z, BlockState("minecraft:stone"));
+    entity::Entity stand;
+    stand.id = "minecraft:armor_stand";
+    stand.position = c.stand;
+    region->entities.push_back(stand);
+    s.add_region(std::move(*region));
+    const Tag root = tree_of(*to_litematic(s));
+    EXPECT_EQ(*root.at({"Regions", "Main", "Size"}), xyz(c.written[0], c.written[1], c.written[2])) << c.what;
+    EXPECT_EQ(*root.at({"Metadata", "EnclosingSize"}), xyz(c.written[0], c.written[1], c.written[2])) << c.what;
+    // Read back and saved again, the same bytes.
+    auto read = from_litematic(*to_litematic(s));
+    ASSERT_TRUE(read) << c.what;
+    auto first = to_litematic(*read);
+    auto again = from_litematic(*first);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*to_litematic(*again), *first) << c.what;
+  }
+  // Empty layers no entity stands in are still cropped away.
+  UniversalSchematic s("floor");
+  auto region = region::Region::try_new("Main", {0, 0, 0}, {3, 6, 3});
+  for (int x = 0; x < 3; ++x)
+    for (int z = 0; z < 3; ++z) region->set_block(x, 0, z, BlockState("minecraft:stone"));
+  s.add_region(std::move(*region));
+  EXPECT_EQ(*tree_of(*to_litematic(s)).at({"Regions", "Main", "Size"}), xyz(3, 1, 3));
 }
 
 // The save crops every region to its content; the totals must describe the regions written.

@@ -277,8 +277,9 @@ MeshResult<EntityInstances> instances(const meshwright::mesher::Mesher& mesher,
   const std::vector<std::string> undrawable = meshwright::mesher::undrawable_blocks(mesher.resource_pack, slot_blocks);
   std::vector<std::optional<std::size_t>> model_of(slot_blocks.size());
   for (std::size_t slot = 0; slot < slot_blocks.size(); ++slot) {
+    // An entity the pack cannot draw is still meshed: the mesher gives it its placeholder cube,
+    // and it stays listed as undrawable.
     const InputBlock& block = slot_blocks[slot];
-    if (std::binary_search(undrawable.begin(), undrawable.end(), block.name)) continue;
     VecBlockSource source({block}, {Cell{{0, 0, 0}, 0}}, {0, 0, 0}, {1, 1, 1});
     auto meshed = mesher.mesh(source);
     if (!meshed) return std::unexpected(MeshError::meshing(meshed.error().to_string()));

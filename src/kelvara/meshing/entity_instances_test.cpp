@@ -101,13 +101,28 @@ TEST_F(EntityInstancesTest, PlacementsByRowAndHangingFacing) {
   EXPECT_NE(built.instances[4].model, built.instances[5].model);  // south differs from no facing
 }
 
-TEST_F(EntityInstancesTest, UndrawableIdsAreListedOnceWithTheirNamespace) {
+// Undrawable entities are listed, and each still stands where it is as the placeholder cube.
+TEST_F(EntityInstancesTest, UndrawableIdsAreListedOnceWithTheirNamespaceAndDrawnAsThePlaceholder) {
   auto built = build({make_entity("minecraft:mystery"), make_entity("minecraft:mystery"),
                       make_entity("mod:gadget", {}, {1, 1, 1}), make_entity("minecraft:arrow")});
   EXPECT_EQ(built.undrawable, (std::vector<std::string>{"minecraft:mystery", "mod:gadget"}));
+  ASSERT_EQ(built.instances.size(), 4u);
+  EXPECT_EQ(built.models[built.instances[3].model].name, "entity:arrow");
+  EXPECT_EQ(built.instances[0].model, built.instances[1].model);  // equal entities share one model
+  EXPECT_NE(built.instances[0].model, built.instances[2].model);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& model = built.models[built.instances[i].model];
+    EXPECT_NEAR(model.radius, std::sqrt(3.0f) / 2, 1e-3f) << model.name;  // one block
+  }
+}
+
+// An entity whose binding the pack has no geometry for (the armour stand of block assets
+// without entity models) is the placeholder cube too, not nothing.
+TEST_F(EntityInstancesTest, ABoundEntityWithoutGeometryIsDrawnAsThePlaceholder) {
+  auto built = build({make_entity("minecraft:armor_stand", {}, {2.5, 64.0, 2.5})});
   ASSERT_EQ(built.instances.size(), 1u);
-  EXPECT_EQ(built.models[built.instances[0].model].name, "entity:arrow");
-  EXPECT_EQ(built.instances[0].model, 0u);  // indices point into the kept models
+  EXPECT_NEAR(built.models[built.instances[0].model].radius, std::sqrt(3.0f) / 2, 1e-3f);
+  EXPECT_TRUE(built.bounds());
 }
 
 TEST(DisplayTransformation, ReadsAMatrixOrAComposedTransformation) {

@@ -277,13 +277,21 @@ Result<void> MeshBuilder::add_bound(types::BlockPosition position, const types::
   entity::bindings::Bound drawn = bound;
   const auto rider = property_of(block, "rider");
   if (rider) drawn.vars.insert_or_assign("saddle", "true");
+  bool drew = false;
   if (auto geometry = bound_geometry(block, drawn, position_key(position))) {
     if (!bound.entity) light_block_entity(light_, position, geometry->vertices);
     add_item_geometry(position, std::move(*geometry));
+    drew = true;
   }
   if (row.carries)
     if (auto added = add_carried_block(position, bound); !added) return added;
   if (bound.entity && rider) add_rider_on(position, block, bound, *rider);
+  // An entity the pack holds no geometry for (block assets without entity models) still shows
+  // where it stands: the placeholder cube, as for a block whose models do not resolve.
+  if (bound.entity && !drew && !entity::bindings::draws(*pack_, bound)) {
+    const ModelList placeholder = placeholder_models();
+    for (const auto& model : *placeholder) emit_model(position, block, model);
+  }
   return {};
 }
 

@@ -535,7 +535,8 @@ TEST(MeshBuilder, RidersSitOnTheirMountRaisedAndSeated) {
       EXPECT_TRUE(drawn.mesh.vertices.empty());
       continue;
     }
-    ASSERT_EQ(drawn.mesh.vertices.size(), posed.mesh.vertices.size());
+    // After the rider, the mount's own placeholder cube: this pack holds no pig or cow.
+    ASSERT_EQ(drawn.mesh.vertices.size(), posed.mesh.vertices.size() + 24);
     const auto& reference = c.seated ? standing : posed;
     bool legs_differ = false;
     for (std::size_t i = 0; i < reference.mesh.vertices.size(); ++i) {

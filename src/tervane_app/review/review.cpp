@@ -129,6 +129,7 @@
 #include "tervane_core/accounts/account.hpp"
 #include "tervane_core/accounts/yggdrasil/server.hpp"
 #include "tervane_core/appearance/profiles.hpp"
+#include "tervane_core/game_page/section_reads.hpp"
 #include "tervane_core/game_settings/catalog.hpp"
 #include "tervane_core/instances/access.hpp"
 #include "tervane_core/instances/history.hpp"
@@ -664,8 +665,12 @@ bool write_play(Program& program, const Options& options, const std::string& rel
   {
     auto settings = service->settings()->lock();
     if (settings->settings().accounts.empty()) (void)settings->add_offline_account("Steve", std::nullopt);
+    // Home shows the game the questions are about, as it does when the player starts it there.
+    (void)settings->set_current_instance(id);
   }
   shell.reload_lists();
+  shell.follow_launcher();
+  settle_until([&] { return shell.home().game() == id; }, 10000);
   settle(600);
   auto* root = tervane_ui::kit::OverlayRoot::of(&program.window());
   const std::string tone = tone_name();
@@ -998,6 +1003,37 @@ bool write_game_settings(Program& program, const Options& options, tervane_ui::i
     ok &= picture("memory-editor");
     game.close_editor();
     settle(300);
+  }
+  // The Java choice's searchable list, open over the group.
+  game.select_settings_group(settings::groups::java_group, window);
+  settle(700);
+  if (auto* select = window->findChild<tervane_ui::kit::SearchSelect*>(QStringLiteral("isettings-java-select"))) {
+    select->open();
+    settle(200);
+    QPixmap shot = window->grab();
+    // The list is a window of its own: drawn over the page where it stands.
+    for (QWidget* popup : QApplication::topLevelWidgets()) {
+      if (popup->objectName() != QStringLiteral("isettings-java-select-popup")) continue;
+      QPainter painter(&shot);
+      painter.drawPixmap(select->mapTo(window, QPoint(0, select->height() + 4)), popup->grab());
+      popup->hide();
+    }
+    ok &= save(shot, options.out / (tone + "-game-settings-java-list.png"));
+    settle(100);
+  }
+  // The copy editor while a copy runs, on a page of its own that sends nothing anywhere.
+  if (game.record()) {
+    tervane_ui::instance_detail::InstanceDetailView quiet(game.instance_id(), [](tervane_ui::instance_detail::InstanceIntent,
+                                                                        QWidget*) {});
+    quiet.loaded(tervane_core::game_page::PageRecord{.record = *game.record(), .settings = game.launcher_settings()});
+    if (settings::open_editor_dialog(quiet, settings::editors::EditorKind::Copy, window) != nullptr) {
+      quiet.commit(window);
+      quiet.set_work_progress(std::pair<std::uint64_t, std::uint64_t>{38'273'024, 146'800'640});
+      settle(300);
+      ok &= picture("copy-progress");
+      if (auto* root = tervane_ui::kit::OverlayRoot::of(window)) root->close_dialog();
+      settle(100);
+    }
   }
   return ok;
 }
@@ -2144,7 +2180,7 @@ bool write_pictures(Program& program, const Options& options, review::PlayMirror
   if (options.tabs || options.failure || options.switchers || options.library || options.accounts || options.signin ||
       options.third_party || options.play || options.new_game || options.settings || options.activity ||
       options.game_page || options.dialogs || options.discover || options.project || options.project_about || options.account_looks || options.update ||
-      options.presets || options.content || options.map) {
+      options.presets || options.content || options.map || options.places || options.imports) {
     close_start_dialogs(program);
   }
   if (options.dialogs) ok &= write_dialogs(program, options);

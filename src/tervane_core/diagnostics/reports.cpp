@@ -202,7 +202,23 @@ Result<std::pair<std::string, std::vector<plugins::analysis::PluginFinding>>> Di
 }
 
 bundle::Redactor Diagnostics::redactor(const settings::LauncherSettings& settings) const {
-  return bundle::export_redactor(settings, parts_.layout.root(), parts_.environment);
+  auto redactor = bundle::export_redactor(settings, parts_.layout.root(), parts_.environment);
+  // A plug-in's keys (the CurseForge API key) never leave in a bundle, whatever text quotes them.
+  if (parts_.plugins) {
+    for (const auto& plugin : parts_.plugins->list()) {
+      if (!plugin.state) continue;
+      for (const auto& field : plugin.manifest.settings) {
+        const auto* kind = std::get_if<tervane_plugin_api::plugin::SettingKind::Text>(&field.kind.value);
+        if (kind == nullptr || !kind->secret) continue;
+        const auto stored = plugin.state->values.find(field.key);
+        if (stored == plugin.state->values.end()) continue;
+        if (const auto* text = std::get_if<tervane_plugin_api::plugin::Text>(&stored->second)) {
+          redactor.hide(text->value, "<secret>");
+        }
+      }
+    }
+  }
+  return redactor;
 }
 
 Result<void> Diagnostics::export_log(std::string_view id, const std::optional<std::string>& crash,

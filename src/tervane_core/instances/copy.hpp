@@ -41,12 +41,16 @@ class CopyError {
 
 // Answers true once the operation is cancelled; asked once per entry before it is copied.
 using CancelCheck = std::function<bool()>;
+// Told the bytes copied so far and the bytes the copy holds in all, after each file.
+using CopyProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 // The number of regular files copied. A missing source copies nothing and creates nothing; a
-// source that is itself a link is refused.
+// source that is itself a link is refused. With `progress`, the files are measured first (as
+// the copy will walk them) and each copied file is reported.
 [[nodiscard]] std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
                                                                 const std::filesystem::path& destination,
-                                                                bool include_worlds, const CancelCheck& is_cancelled);
+                                                                bool include_worlds, const CancelCheck& is_cancelled,
+                                                                const CopyProgress& progress = {});
 
 // The same with any token that answers `is_cancelled()` (the operation's CancellationToken).
 template <class Token>
@@ -55,9 +59,10 @@ template <class Token>
   }
 [[nodiscard]] std::expected<std::uint64_t, CopyError> copy_game(const std::filesystem::path& source,
                                                                 const std::filesystem::path& destination,
-                                                                bool include_worlds, const Token& token) {
+                                                                bool include_worlds, const Token& token,
+                                                                const CopyProgress& progress = {}) {
   return copy_game(source, destination, include_worlds,
-                   CancelCheck([&token] { return static_cast<bool>(token.is_cancelled()); }));
+                   CancelCheck([&token] { return static_cast<bool>(token.is_cancelled()); }), progress);
 }
 
 }  // namespace tervane_core::instances

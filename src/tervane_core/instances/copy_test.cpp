@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,26 @@ TEST_F(CopyTest, LeavesOutRunLeftoversAndLinks) {
   auto with_worlds = copy_game(src(), dir_.path() / "dst2", true, never_);
   EXPECT_EQ(*with_worlds, 4u);
   EXPECT_TRUE(fs::exists(dir_.path() / "dst2/saves/w/level.dat"));
+}
+
+// The bytes the copy will take are measured by its own rules (no worlds, no logs, no links),
+// then counted up file by file to the whole.
+TEST_F(CopyTest, ReportsItsBytesFileByFileUpToTheMeasuredWhole) {
+  for (const char* f : {"options.txt", "logs/latest.log", "saves/w/level.dat", "mods/a.jar", "mods/b.jar"}) file(f);
+  fs::create_symlink(src() / "options.txt", src() / "mods" / "link.jar");
+  const std::uint64_t whole = std::string("options.txt").size() + std::string("mods/a.jar").size() +
+                              std::string("mods/b.jar").size();
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+  auto copied = copy_game(src(), dst(), false, never_,
+                          [&](std::uint64_t done, std::uint64_t total) { told.emplace_back(done, total); });
+  ASSERT_TRUE(copied) << copied.error().message();
+  ASSERT_EQ(told.size(), 4u);  // the start, then each of the three files
+  EXPECT_EQ(told.front(), (std::pair<std::uint64_t, std::uint64_t>{0, whole}));
+  EXPECT_EQ(told.back(), (std::pair<std::uint64_t, std::uint64_t>{whole, whole}));
+  for (std::size_t i = 1; i < told.size(); ++i) {
+    EXPECT_GT(told[i].first, told[i - 1].first);
+    EXPECT_EQ(told[i].second, whole);
+  }
 }
 
 TEST_F(CopyTest, PlainFileNamedSavesIsLeftOutToo) {

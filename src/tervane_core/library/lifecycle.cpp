@@ -139,8 +139,13 @@ Result<InstanceRecord> InstanceLibrary::copy_instance(std::string_view source_id
       if (parts_.probe.at) parts_.probe.at("copy entry");
       return token.is_cancelled();
     };
+    // Bytes, as the activity shows downloads: a copy of a game with its worlds can take minutes.
+    const instances::CopyProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+      parts_.tasks.board()->progress_bytes(task.id(), done, total);
+    };
     auto copied = on_blocking_pool([&] {
-      return instances::copy_game(parts_.layout.game(source->id), staged->game_dir(), include_worlds, cancelled);
+      return instances::copy_game(parts_.layout.game(source->id), staged->game_dir(), include_worlds, cancelled,
+                                  progress);
     });
     if (!copied || !*copied) {
       std::move(*staged).discard();

@@ -52,7 +52,9 @@ double seconds_now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-Scene scene_of(std::uint8_t index) { return Scene{static_cast<Kind>(std::min<std::uint8_t>(index, 4))}; }
+Scene scene_of(std::uint8_t index, std::uint8_t variant) {
+  return Scene{static_cast<Kind>(std::min<std::uint8_t>(index, 4)), static_cast<std::uint8_t>(variant % 4)};
+}
 
 QColor white(float alpha) { return QColor::fromRgbF(1, 1, 1, alpha); }
 
@@ -84,21 +86,22 @@ theme::spec::Color accent(std::uint8_t index) {
 
 std::uint64_t Mode::word() const {
   return std::uint64_t{kind} | (std::uint64_t{scene} << 8) | (std::uint64_t{flag} << 16) |
-         (std::uint64_t{std::bit_cast<std::uint32_t>(value)} << 32);
+         (std::uint64_t{variant} << 24) | (std::uint64_t{std::bit_cast<std::uint32_t>(value)} << 32);
 }
 
 Mode Mode::of(std::uint64_t word) {
   return Mode{.kind = static_cast<std::uint8_t>(word & 0xFF),
               .scene = static_cast<std::uint8_t>((word >> 8) & 0xFF),
               .flag = static_cast<std::uint8_t>((word >> 16) & 0xFF),
+              .variant = static_cast<std::uint8_t>((word >> 24) & 0xFF),
               .value = std::bit_cast<float>(static_cast<std::uint32_t>(word >> 32))};
 }
 
 HeroMode hero_mode_of(const Mode& mode) {
   switch (mode.kind) {
-    case 1: return HeroMode::loop(scene_of(mode.scene));
-    case 2: return HeroMode::reveal(scene_of(mode.scene), mode.value);
-    case 3: return HeroMode::still(scene_of(mode.scene), mode.value, mode.flag != 0);
+    case 1: return HeroMode::loop(scene_of(mode.scene, mode.variant));
+    case 2: return HeroMode::reveal(scene_of(mode.scene, mode.variant), mode.value);
+    case 3: return HeroMode::still(scene_of(mode.scene, mode.variant), mode.value, mode.flag != 0);
     default: return HeroMode::slides();
   }
 }

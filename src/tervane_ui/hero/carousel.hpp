@@ -36,11 +36,13 @@ namespace tervane_ui::hero::hero_carousel {
 // The accent colours of the dawn, caves, redstone, portal and hearth scenes.
 theme::spec::Color accent(std::uint8_t index);
 
-// The mode word: byte 0 kind, byte 1 scene, byte 2 flag, the upper 32 bits a float value.
+// The mode word: byte 0 kind, byte 1 scene, byte 2 flag, byte 3 the hearth's variant, the upper
+// 32 bits a float value.
 struct Mode {
   std::uint8_t kind = 0;  // 0 slides, 1 game (loop), 2 reveal (launching), 3 still (playing, recovery)
   std::uint8_t scene = 0;
-  std::uint8_t flag = 0;  // still: dimmed
+  std::uint8_t flag = 0;     // still: dimmed
+  std::uint8_t variant = 0;  // the hearth's prop, 0 to 3 (scene 4 only)
   float value = 0;        // reveal: progress; still: scene time
 
   std::uint64_t word() const;

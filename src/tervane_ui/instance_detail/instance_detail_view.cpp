@@ -752,6 +752,12 @@ void InstanceDetailView::close_editor() {
   redraw();
 }
 
+void InstanceDetailView::set_work_progress(std::optional<std::pair<std::uint64_t, std::uint64_t>> progress) {
+  if (progress == work_progress_) return;
+  work_progress_ = progress;
+  emit work_progressed();
+}
+
 bool InstanceDetailView::editor_result(const std::optional<std::string>& failure,
                                        const std::optional<std::string>& detail) {
   if (!editor_.open) return false;

@@ -337,6 +337,10 @@ class InstanceDetailView final : public QObject {
   // The host's answer while an editor is open: success closes it, a failure stays in it, in the
   // page's words with the library's text under Technical details. False when no editor was open.
   bool editor_result(const std::optional<std::string>& failure, const std::optional<std::string>& detail = {});
+  // The progress of the game's running work (bytes done, in all), as the activity has it: a busy
+  // editor shows it. Tells `work_progressed` when it changed; nothing is drawn again.
+  void set_work_progress(std::optional<std::pair<std::uint64_t, std::uint64_t>> progress);
+  const std::optional<std::pair<std::uint64_t, std::uint64_t>>& work_progress() const { return work_progress_; }
   // The inputs; typing changes them without a redraw.
   settings::editors::EditorState& editor() { return editor_; }
   const settings::editors::EditorState& editor() const { return editor_; }
@@ -395,6 +399,7 @@ class InstanceDetailView final : public QObject {
 
  signals:
   void changed();
+  void work_progressed();
 
  private:
   void redraw() {
@@ -419,6 +424,7 @@ class InstanceDetailView final : public QObject {
   std::optional<std::string> read_failure_;
   std::optional<std::string> read_failure_detail_;
   bool busy_ = false;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> work_progress_;
   bool running_ = false;
   std::optional<InstanceIntent> pending_;
   std::vector<Section> loading_;

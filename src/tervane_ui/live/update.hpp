@@ -40,4 +40,10 @@ struct UpdateLine {
 
 UpdateLine update_line(const UpdateStatus& status);
 
+// Whether automatic updates are on as the pages show them: an installation that cannot update
+// itself has them off, whatever the setting says.
+inline bool automatic_updates(bool setting, const UpdateStatus& status) {
+  return setting && status.kind != UpdateStatus::Kind::Restricted;
+}
+
 }  // namespace tervane_ui::live

@@ -233,9 +233,35 @@ PlainLine* line(QWidget* parent, std::string_view id, std::string_view text, con
   return out;
 }
 
+// The card floats over the 3D view: its shadow falls outside it, so a sibling under it draws it.
+class CardShadow final : public QWidget {
+ public:
+  static constexpr int kMargin = 16;
+
+  explicit CardShadow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("studio-inspect-shadow"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const kit::Body body = kit::body();
+    const float alpha = body.tone == theme::spec::Tone::Dark ? 0.5f : 0.12f;
+    const std::array<theme::tokens::Shadow, 1> medium{
+        theme::tokens::Shadow{.color = {0, 0, 0, alpha}, .x = 0, .y = 4, .blur = 12, .spread = 0, .inset = false}};
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(kMargin + 0.5, kMargin + 0.5, -kMargin - 0.5, -kMargin - 0.5);
+    kit::paint_shadows(painter, box, 6, medium);
+  }
+};
+
 }  // namespace
 
 InspectCard::InspectCard(StudioView& view, QWidget* parent) : QFrame(parent), view_(view) {
+  if (parent != nullptr) shadow_ = new CardShadow(parent);
   setObjectName(QStringLiteral("studio-inspect"));
   setFixedWidth(inspect_card::kWidth);
   auto* layout = new QVBoxLayout(this);
@@ -383,6 +409,26 @@ QWidget* InspectCard::build(const InspectedBlock& block) {
     column->addLayout(data);
   }
   return content;
+}
+
+bool InspectCard::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange: follow_shadow(); break;
+    default: break;
+  }
+  return QFrame::event(event);
+}
+
+void InspectCard::follow_shadow() {
+  if (shadow_ == nullptr) return;
+  const int m = CardShadow::kMargin;
+  shadow_->setGeometry(geometry().adjusted(-m, -m, m, m));
+  shadow_->setVisible(!isHidden());
+  shadow_->stackUnder(this);
 }
 
 void InspectCard::paintEvent(QPaintEvent* /*event*/) {

@@ -78,17 +78,23 @@ class InspectCard : public QFrame {
   void show_block(const InspectedBlock& block);
   // The content's own height at the card's width.
   int wanted_height() const;
+  // The card's drop shadow: a sibling just under it, a little larger; null without a parent.
+  QWidget* shadow() const { return shadow_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   QWidget* build(const InspectedBlock& block);
 
   StudioView& view_;
   std::function<void(StudioView&, const std::string&)> replace_;
+  void follow_shadow();
+
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
+  QWidget* shadow_ = nullptr;
   std::optional<InspectedBlock> shown_;
   std::string shown_key_;  // what else the content depends on: reasons, icons, language
 };

@@ -112,6 +112,14 @@ TEST_F(InspectCardTest, AChestsCardSitsBelowItWithThreeRowsOfSlots) {
   EXPECT_EQ(card().geometry().left(), 42);
   EXPECT_LE(card().height(), 196);
   EXPECT_EQ(card().width(), 216);
+  // Its drop shadow stands just under it, around it, and goes with it.
+  QWidget* shadow = card().shadow();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_TRUE(shadow->isVisibleTo(window.get()));
+  EXPECT_TRUE(shadow->geometry().contains(card().geometry()));
+  EXPECT_GT(shadow->width(), card().width());
+  const auto siblings = card().parentWidget()->children();
+  EXPECT_EQ(siblings.indexOf(shadow) + 1, siblings.indexOf(&card()));
   for (int slot = 0; slot < 27; ++slot) {
     EXPECT_NE(card().findChild<QWidget*>(QString("studio-inspect-slot-%1").arg(slot)), nullptr) << slot;
   }

@@ -28,7 +28,9 @@ struct FieldSpec {
     std::vector<std::string> options;
     std::optional<std::size_t> preselected;
   };
-  struct Line {};
+  struct Line {
+    bool masked = false;  // typed as dots: a key or password
+  };
   // A line with a browse key that opens the system's file panel.
   struct Path {
     std::string prompt;
@@ -54,6 +56,10 @@ struct FieldSpec {
   static FieldSpec line(std::string value, std::string label, std::string placeholder,
                         std::optional<std::string> help = std::nullopt) {
     return {Line{}, std::move(value), std::move(label), std::move(placeholder), std::move(help)};
+  }
+  // A line typed as dots.
+  static FieldSpec secret(std::string value, std::string label, std::string placeholder) {
+    return {Line{.masked = true}, std::move(value), std::move(label), std::move(placeholder), std::nullopt};
   }
   static FieldSpec area(std::string value, std::string label, std::string placeholder) {
     return {Area{4}, std::move(value), std::move(label), std::move(placeholder), std::nullopt};

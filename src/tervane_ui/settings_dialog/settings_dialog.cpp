@@ -146,6 +146,9 @@ QWidget* SettingsDialog::make_input(std::size_t index, const FieldSpec& field) {
   } else {
     auto* line = new QLineEdit(qs(field.value));
     line->setPlaceholderText(qs(field.placeholder));
+    if (const auto* plain = std::get_if<FieldSpec::Line>(&field.kind); plain != nullptr && plain->masked) {
+      line->setEchoMode(QLineEdit::Password);
+    }
     line->setFont(kit::ui_font(kit::rem(0.875f)));
     connect(line, &QLineEdit::returnPressed, this, [this] { save(); });
     made = line;

@@ -107,7 +107,8 @@ Mode hero_mode(const HomePresentation& home) {
             .value = static_cast<float>(launching->session.progress) / 10000.0f};
   }
   if (std::holds_alternative<Playing>(home.state)) return {.kind = 3, .scene = scene, .flag = 1, .value = 3.0f};
-  return {.kind = 3, .scene = 4, .value = 0.8f};
+  // The hearth's prop is the game's own pick, so each game keeps its camp.
+  return {.kind = 3, .scene = 4, .variant = static_cast<std::uint8_t>(subject->scene % 4), .value = 0.8f};
 }
 
 int band_height(int viewport_height) {

@@ -62,13 +62,19 @@ TEST(HeroMode, FollowsThePresentation) {
       {{Continue{subject("a", 1)}}, {.kind = 1, .scene = 2}},
       {{Launching{{.progress = 2'500}, subject("a", 3)}}, {.kind = 2, .scene = 1, .value = 0.25f}},
       {{Playing{subject("a", 2), {}}}, {.kind = 3, .scene = 3, .flag = 1, .value = 3.0f}},
-      {{Failed{BadExit{1}, {}, subject("a", 1)}}, {.kind = 3, .scene = 4, .value = 0.8f}},
+      // The hearth carries the game's own prop.
+      {{Failed{BadExit{1}, {}, subject("a", 1)}}, {.kind = 3, .scene = 4, .variant = 1, .value = 0.8f}},
+      {{Failed{BadExit{1}, {}, subject("b", 3)}}, {.kind = 3, .scene = 4, .variant = 3, .value = 0.8f}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(hero_mode(c.home), c.mode) << c.home.index();
     EXPECT_EQ(hero::hero_carousel::Mode::of(c.mode.word()), c.mode);
   }
   EXPECT_EQ((hero::hero_carousel::Mode{.kind = 3, .scene = 4, .flag = 1}.word() & 0xFFFFFF), 0x010403u);
+  // The carousel draws the variant the word carries.
+  const auto drawn = hero::hero_carousel::hero_mode_of({.kind = 3, .scene = 4, .variant = 2, .value = 0.8f});
+  EXPECT_EQ(drawn.scene.kind, hero::scenes::scene::Kind::Hearth);
+  EXPECT_EQ(drawn.scene.variant, 2);
 }
 
 TEST(HomeSlots, KeepsRunningGamesAndDropsTheRest) {

@@ -301,6 +301,17 @@ void LauncherShell::live_changed() {
   inputs.rows = live_model_.activity;
   for (const auto& card : live_model_.library) inputs.known_games.insert(card.id);
   activity_->set_inputs(std::move(inputs));
+  // A game page's long work (a copy) shows its progress in the page's busy editor.
+  for (const auto& [game, page] : game_pages_) {
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> progress;
+    for (const auto& row : live_model_.activity) {
+      if (row.running_id && row.instance_id == game && row.progress && row.in_bytes) {
+        progress = row.progress;
+        break;
+      }
+    }
+    page->view().set_work_progress(progress);
+  }
   accounts_->set_inputs({.accounts = live_model_.accounts, .loaded = live_model_.accounts_loaded});
   sync_discover();
   redraw();

@@ -412,7 +412,7 @@ TEST_F(DiscoverInstall, AnUpdateReplacesTheFileKeepsItDisabledAndDropsTheMark) {
   ASSERT_TRUE(settle([&] { return page.state().installed.contains("mine"); }));
   EXPECT_EQ(page.state().installed.at("mine").update, "v2");
 
-  page.handle({DiscoverIntent::Update{.source = "tervane.modrinth", .slug = "mine", .title = "Mine",
+  page.handle({DiscoverIntent::Update{.source = "tervane.modrinth", .project = "mine", .title = "Mine",
                                       .file_name = "mine-1.jar", .version = "v2", .kind = ProjectKind::mod}});
   ASSERT_TRUE(settle([&] { return messages().size() == 2; }));
   // One at a time: an update holds the game.

@@ -27,6 +27,13 @@ std::optional<std::size_t> detail_tab_switch() {
   return value;
 }
 
+// The key of a view's marks and installs: the project's id once its detail has loaded (a view
+// may be opened by a slug), until then the text it was opened by.
+const std::string& project_key(const project_detail::ProjectDetailView& view, const std::string& opened) {
+  const auto* loaded = view.state().loaded();
+  return loaded != nullptr && !loaded->project.id.empty() ? loaded->project.id : opened;
+}
+
 }  // namespace
 
 std::optional<project_detail::InstallTarget> Discover::detail_target() const {
@@ -50,7 +57,7 @@ void Discover::sync_details() {
   for (const auto& [weak, id] : details_) {
     auto view = weak.lock();
     view->set_installed(state_.installed);
-    view->set_installing(state_.installing.contains(id));
+    view->set_installing(state_.installing.contains(project_key(*view, id)));
     view->set_game_tags(state_.filters.game_versions);
     view->set_translate(state_.translate);
   }
@@ -64,8 +71,8 @@ OpenedProject Discover::open_project(model::ProjectKind kind, const std::string&
     if (!page) return;
     if (const auto* ask = std::get_if<project_detail::DetailIntent::Translate>(&intent.value)) {
       page->translate_body(*ask, *self);
-    } else {
-      page->handle_detail(intent, source, project, kind, window);
+    } else if (auto shown = self->lock()) {
+      page->handle_detail(intent, source, project_key(*shown, project), kind, window);
     }
   };
   auto view = std::make_shared<project_detail::ProjectDetailView>(project, std::string(), std::move(sink));
@@ -81,7 +88,7 @@ OpenedProject Discover::open_project(model::ProjectKind kind, const std::string&
     return service->content().project_detail(source, project);
   });
   std::weak_ptr<project_detail::ProjectDetailView> weak = view;
-  task.when_finished([task, weak, page]() mutable {
+  task.when_finished([task, weak, page, project]() mutable {
     auto outcome = task.take();
     project_detail::DetailState state;
     if (!outcome) {
@@ -95,6 +102,8 @@ OpenedProject Discover::open_project(model::ProjectKind kind, const std::string&
     auto shown = weak.lock();
     if (!shown) return;  // released before the answer: it leaves no trace
     shown->set_state(std::move(state));
+    // The loaded id may differ from the slug it was opened by: an install of it may be running.
+    if (page) shown->set_installing(page->state_.installing.contains(project_key(*shown, project)));
     if (auto tab = detail_tab_switch()) shown->select_tab(*tab);
     if (page) page->request_detail_summary(shown);
   });

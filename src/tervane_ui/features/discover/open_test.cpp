@@ -7,6 +7,7 @@
 #include "tervane_ui/features/discover/project_detail/detail_page.hpp"
 #include "tervane_ui/features/discover/project_detail/detail_test_support.hpp"
 #include "tervane_ui/features/discover/page.hpp"
+#include "tervane_ui/features/discover/view/card.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/toast/toast.hpp"
@@ -151,6 +152,27 @@ TEST_F(OpenProject, DetailInstallsUseTheKindTheProjectWasOpenedWith) {
   EXPECT_TRUE(modpack.view->installing());
   // The install runs on: it ends before the service and its folder go.
   EXPECT_TRUE(pump_until([&] { return !page_.state().installing.contains("modpack"); }));
+  toast::posted().take_all();
+}
+
+TEST_F(OpenProject, ADetailOpenedBySlugAndItsCardShareTheInstallingMark) {
+  start(3, 0);
+  toast::posted().take_all();
+  // Opened by its slug, the loaded project is "sodium": its install marks "sodium", which its
+  // card reads by the row's project id.
+  auto opened = page_.open_project(model::ProjectKind::modpack, "tervane.modrinth", "sodium-slug");
+  ASSERT_TRUE(settled(opened));
+  source_->hold();
+  opened.view->send({project_detail::DetailIntent::Install{"Sodium", std::nullopt}}, nullptr);
+  EXPECT_TRUE(page_.state().installing.contains("sodium"));
+  EXPECT_TRUE(opened.view->installing());
+  SearchRow row;
+  row.project_id = "sodium";
+  row.slug = "sodium-slug";
+  EXPECT_EQ(view::card_action(0, row, page_.state()).kind, view::CardAction::Kind::Installing);
+  source_->release();
+  EXPECT_TRUE(pump_until([&] { return page_.state().installing.empty(); }));
+  EXPECT_FALSE(opened.view->installing());
   toast::posted().take_all();
 }
 

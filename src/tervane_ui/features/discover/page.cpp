@@ -198,16 +198,16 @@ void Discover::change_query(const DiscoverChange& change, QWidget* window) {
 
 void Discover::handle(const DiscoverIntent& intent, QWidget* window) {
   if (const auto* install = std::get_if<DiscoverIntent::Install>(&intent.value)) {
-    this->install(install->kind, install->source, install->slug, install->title, install->version, window);
+    this->install(install->kind, install->source, install->project, install->title, install->version, window);
   } else if (const auto* update = std::get_if<DiscoverIntent::Update>(&intent.value)) {
-    update_installed(update->kind, update->source, update->slug, update->title, update->file_name, update->version);
+    update_installed(update->kind, update->source, update->project, update->title, update->file_name, update->version);
   } else if (std::holds_alternative<DiscoverIntent::SearchAgain>(intent.value)) {
     search(state_.query);
   } else if (const auto* copy = std::get_if<DiscoverIntent::CopyLink>(&intent.value)) {
     toast::copy_text(copy->link);
     toast::post(toast::Toast::info(copy->message));
   } else if (const auto* open = std::get_if<DiscoverIntent::Open>(&intent.value)) {
-    emit opened(open_project(open->kind, open->source, open->slug));
+    emit opened(open_project(open->kind, open->source, open->project));
   }
 }
 

@@ -58,19 +58,19 @@ struct DiscoverIntent {
   struct SearchAgain {};
   struct Open {
     std::string source;
-    std::string slug;
+    std::string project;  // the project id
     ProjectKind kind = ProjectKind::mod;
   };
   struct Install {
     std::string source;
-    std::string slug;
+    std::string project;  // the project id
     std::string title;
     std::optional<std::string> version;
     ProjectKind kind = ProjectKind::mod;
   };
   struct Update {
     std::string source;
-    std::string slug;
+    std::string project;  // the project id
     std::string title;
     std::string file_name;
     std::string version;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <variant>
 
+#include <spdlog/spdlog.h>
+
 #include "tervane_core/content/installed/content_service.hpp"
 #include "tervane_core/display.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
@@ -41,6 +43,7 @@ void answer_versions(const runtime::Worker& worker, QPointer<NewGameForm> form, 
           if (listed) {
             target.game_versions_arrived(std::move(*listed));
           } else {
+            spdlog::warn("could not read the game version list: {}", listed.error().message());
             target.game_versions_arrived(std::unexpected(
                 Failure{std::string(i18n::text("new-game-read-game-versions")), listed.error().message()}));
           }
@@ -59,6 +62,8 @@ void answer_versions(const runtime::Worker& worker, QPointer<NewGameForm> form, 
             target.loader_versions_arrived(loader, game, std::move(*listed));
             return;
           }
+          spdlog::warn("could not read the {} versions for {}: {}", live::loader_label(loader), game,
+                       listed.error().message());
           target.loader_versions_arrived(
               loader, game,
               std::unexpected(Failure{i18n::current_loader().format("new-game-read-loader-versions",

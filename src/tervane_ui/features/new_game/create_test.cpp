@@ -287,15 +287,21 @@ TEST_F(NewGameService, ListFailuresReachTheFormWithTheirMessages) {
   ASSERT_NE(form, nullptr);
   form->choose_loader(Loader::NeoForge);
   ASSERT_TRUE(pump_until([&] { return form->loader_versions().has_value(); }));
-  EXPECT_EQ(form->loader_picker().choices,
-            PickerChoices(PickerFailed{i18n::current_loader().format("new-game-read-loader-versions",
-                                                                      {{"loader", "NeoForge"}})}));
+  const auto* loader_failed = std::get_if<PickerFailed>(&form->loader_picker().choices);
+  ASSERT_NE(loader_failed, nullptr);
+  EXPECT_EQ(loader_failed->message,
+            i18n::current_loader().format("new-game-read-loader-versions", {{"loader", "NeoForge"}}));
+  EXPECT_EQ(loader_failed->details, form->loader_versions()->error().details);
   EXPECT_FALSE(form->loader_versions()->error().details.empty());
 
   std::filesystem::remove(mirror_.root() / "version-meta/mc/game/version_manifest_v2.json");
   form->retry_game_versions();
   ASSERT_TRUE(pump_until([&] { return !std::holds_alternative<PickerLoading>(form->game_picker().choices); }));
-  EXPECT_EQ(form->game_picker().choices, PickerChoices(PickerFailed{std::string(i18n::text("new-game-read-game-versions"))}));
+  // The picker carries the core's sentence behind its Technical details.
+  const auto* game_failed = std::get_if<PickerFailed>(&form->game_picker().choices);
+  ASSERT_NE(game_failed, nullptr);
+  EXPECT_EQ(game_failed->message, i18n::text("new-game-read-game-versions"));
+  EXPECT_NE(game_failed->details.find("could not reach the service"), std::string::npos) << game_failed->details;
   EXPECT_FALSE(form->request());
 }
 

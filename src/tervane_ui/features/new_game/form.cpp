@@ -122,7 +122,7 @@ void NewGameForm::game_versions_arrived(GameAnswer answer) {
     }
     game_picker_.set_choices(game_choices(*answer), std::move(preferred));
   } else {
-    game_picker_.set_choices(PickerFailed{answer.error().message}, std::nullopt);
+    game_picker_.set_choices(PickerFailed{answer.error().message, answer.error().details}, std::nullopt);
   }
   sync();
 }
@@ -142,7 +142,7 @@ void NewGameForm::loader_versions_arrived(Loader loader, const std::string& game
     }
     loader_picker_.set_choices(loader_choices(*answer), std::move(selection));
   } else {
-    loader_picker_.set_choices(PickerFailed{answer.error().message}, std::nullopt);
+    loader_picker_.set_choices(PickerFailed{answer.error().message, answer.error().details}, std::nullopt);
   }
   loader_versions_ = std::move(answer);
   sync();

@@ -107,7 +107,7 @@ TEST_F(Form, ACatalogueWithoutAReleaseSelectsNothing) {
   EXPECT_EQ(form->default_name(), i18n::text("new-game-default-name-vanilla"));
 
   form->game_versions_arrived(std::unexpected(Failure{"Can't read the version list", "could not reach the service"}));
-  EXPECT_EQ(form->game_picker().choices, PickerChoices(PickerFailed{"Can't read the version list"}));
+  EXPECT_EQ(form->game_picker().choices, PickerChoices(PickerFailed{"Can't read the version list", "could not reach the service"}));
 }
 
 TEST_F(Form, AnAnswerForAGameVersionOrLoaderTheUserLeftIsDropped) {
@@ -127,7 +127,7 @@ TEST_F(Form, AnAnswerForAGameVersionOrLoaderTheUserLeftIsDropped) {
 
   form->loader_versions_arrived(Loader::NeoForge, "1.21.3",
                                 std::unexpected(Failure{"Can't read NeoForge versions", "no loader source"}));
-  EXPECT_EQ(form->loader_picker().choices, PickerChoices(PickerFailed{"Can't read NeoForge versions"}));
+  EXPECT_EQ(form->loader_picker().choices, PickerChoices(PickerFailed{"Can't read NeoForge versions", "no loader source"}));
   EXPECT_FALSE(form->request());
 
   // Retry asks again; an empty list can give no request.

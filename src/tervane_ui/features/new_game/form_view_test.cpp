@@ -126,9 +126,32 @@ TEST(VersionPickerList, AFailureReadsAsWritten) {
   VersionPicker picker;
   PickerState state{.id = "p", .offers_all = true};
   const std::string failure = "<b>503</b> <img src=\"file:///etc/hosts\"> from the server";
-  state.set_choices(PickerFailed{failure}, std::nullopt);
+  state.set_choices(PickerFailed{failure, {}}, std::nullopt);
   picker.show_state(state);
   EXPECT_EQ(tervane_ui::testing::read_in_label(*picker.notice()).toStdString(), failure);
+}
+
+TEST(VersionPickerList, AFailureWithItsOwnTextOffersTechnicalDetails) {
+  testing::test_app();
+  QWidget window;
+  window.resize(800, 600);
+  auto* root = new kit::OverlayRoot(&window);
+  auto* picker = new VersionPicker(&window);
+  PickerState state{.id = "p", .offers_all = true};
+  state.set_choices(PickerFailed{"Can't read the version list", {}}, std::nullopt);
+  picker->show_state(state);
+  picker->open_popup();
+  EXPECT_FALSE(picker->technical()->isVisibleTo(picker->technical()->parentWidget()));
+
+  state.set_choices(PickerFailed{"Can't read the version list", "could not reach the service: timed out"}, std::nullopt);
+  picker->show_state(state);
+  ASSERT_TRUE(picker->technical()->isVisibleTo(picker->technical()->parentWidget()));
+  picker->technical()->spec().click();
+  EXPECT_FALSE(picker->popup_open());
+  ASSERT_NE(root->dialog(), nullptr);
+  const auto* detail = root->dialog()->findChild<QLabel*>(QStringLiteral("technical-detail"));
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->text().toStdString(), "could not reach the service: timed out");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct PickerLoading {
 };
 struct PickerFailed {
   std::string message;
+  std::string details;  // the failure's own text, behind "Technical details"; may be empty
   bool operator==(const PickerFailed&) const = default;
 };
 using PickerChoices = std::variant<PickerLoading, PickerFailed, std::vector<Choice>>;

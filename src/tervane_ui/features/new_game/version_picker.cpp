@@ -15,6 +15,7 @@
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/toast/outcome.hpp"
 
 namespace tervane_ui::features::new_game {
 namespace {
@@ -116,7 +117,25 @@ VersionPicker::VersionPicker(QWidget* parent) : QWidget(parent) {
   retry_ = new key::KeyButton(key::KeySpec("version-picker-retry").label(i18n::text("common-retry")).on_click([this] {
     if (on_retry) on_retry();
   }));
-  column->addWidget(retry_, 0, Qt::AlignLeft);
+  technical_ = new key::KeyButton(key::KeySpec("version-picker-technical")
+                                      .label(i18n::text("common-technical-details"))
+                                      .kind(key::KeyFace::Bare)
+                                      .size(key::KeySize::Small)
+                                      .on_click([this] {
+                                        const auto* failure = std::get_if<PickerFailed>(&state_.choices);
+                                        if (failure == nullptr) return;
+                                        std::string details = failure->details;
+                                        // The dialog opens in the window, under where the popup was.
+                                        close_popup();
+                                        toast::technical_dialog(std::move(details), window());
+                                      }));
+  auto* keys = new QHBoxLayout;
+  keys->setContentsMargins(0, 0, 0, 0);
+  keys->setSpacing(6);
+  keys->addWidget(retry_);
+  keys->addWidget(technical_);
+  keys->addStretch(1);
+  column->addLayout(keys);
   rows_ = new ChoiceRows;
   rows_->setParent(this);
   filter_ = new ChoiceFilter;
@@ -208,12 +227,14 @@ void VersionPicker::update_notice() {
   std::string text;
   kit::Color color = b.muted;
   bool failed = false;
+  bool technical = false;
   if (std::holds_alternative<PickerLoading>(state_.choices)) {
     text = i18n::text("version-picker-loading");
   } else if (const auto* failure = std::get_if<PickerFailed>(&state_.choices)) {
     text = failure->message;
     color = b.danger_text;
     failed = true;
+    technical = !failure->details.empty();
   } else if (filter_->rowCount() == 0) {
     text = i18n::text("version-picker-no-match");
   }
@@ -224,6 +245,7 @@ void VersionPicker::update_notice() {
   if (notice_->styleSheet() != style) notice_->setStyleSheet(style);
   if (notice_->isVisibleTo(popup_) == text.empty()) notice_->setVisible(!text.empty());
   if (retry_->isVisibleTo(popup_) != failed) retry_->setVisible(failed);
+  if (technical_->isVisibleTo(popup_) != technical) technical_->setVisible(technical);
   const bool listing = state_.list() != nullptr;
   if (list_->isVisibleTo(popup_) != listing) list_->setVisible(listing);
 }

@@ -86,6 +86,8 @@ class VersionPicker final : public QWidget {
   ChoiceFilter* filter() const { return filter_; }
   // The popup's line instead of the list: loading, the failure, or no match; hidden otherwise.
   QLabel* notice() const { return notice_; }
+  // "Technical details" of a failure with a text of its own; hidden otherwise.
+  key::KeyButton* technical() const { return technical_; }
 
  private:
   void refilter();
@@ -99,6 +101,7 @@ class VersionPicker final : public QWidget {
   controls::Checkbox* all_ = nullptr;
   QLabel* notice_ = nullptr;
   key::KeyButton* retry_ = nullptr;
+  key::KeyButton* technical_ = nullptr;
   QListView* list_ = nullptr;
   ChoiceRows* rows_ = nullptr;
   ChoiceFilter* filter_ = nullptr;

@@ -40,12 +40,16 @@ QWidget* about_tab(const TabContext& context) {
       new key::KeyButton(kit::ghost("settings-update-check", t("settings-update-check"),
                                     context.sending(live::LiveIntent(live::intent::CheckForUpdates{})))),
       colors);
+  // A build that cannot update itself runs without them: the switch shows so and takes no click,
+  // and the setting stays as the player left it.
+  const auto& update = context.settings.inputs().update;
   auto* automatic = switch_row("settings-auto-update", t("settings-auto-update"), t("settings-auto-update-help"),
-                               view.auto_update,
+                               live::automatic_updates(view.auto_update, update),
                                [send = context.send, page = QPointer<QWidget>(context.page)](bool on) {
                                  if (send) send(live::LiveIntent(live::intent::SetAutoUpdate{.on = on}),
                                                 page ? page->window() : nullptr);
-                               });
+                               },
+                               update.kind == live::UpdateStatus::Kind::Restricted);
   const tervane_core::Endpoints endpoints = endpoints_of(context.settings);
   QPointer<QWidget> page(context.page);
   auto* notes = kit::row_frame(

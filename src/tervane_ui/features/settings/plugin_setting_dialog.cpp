@@ -72,8 +72,9 @@ std::optional<settings_dialog::DialogSpec<live::LiveIntent>> plugin_setting_spec
       if (!kind.accepts(value)) return std::unexpected(std::string(i18n::text("settings-plugin-choose")));
       return value_intent(id, name, std::move(value));
     };
-  } else if (std::holds_alternative<api::SettingKind::Text>(kind.value)) {
-    spec.fields.push_back(FieldSpec::line(std::get<api::Text>(current).value, label, {}));
+  } else if (const auto* text = std::get_if<api::SettingKind::Text>(&kind.value)) {
+    const std::string& value = std::get<api::Text>(current).value;
+    spec.fields.push_back(text->secret ? FieldSpec::secret(value, label, {}) : FieldSpec::line(value, label, {}));
     spec.reader = [id, name](const Texts& texts) -> Read<live::LiveIntent> {
       return value_intent(id, name, api::Text{texts.at(0)});
     };

@@ -18,6 +18,9 @@ namespace api = tervane_plugin_api::plugin;
 using tervane_core::plugins::PluginInfo;
 using tervane_core::plugins::PluginStatus;
 
+// Eight bullets (U+2022) stand for any key.
+constexpr std::string_view masked_value = "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+
 // The value in force: the stored one when the setting still takes it, else the default.
 std::string value_text(const PluginInfo& plugin, const api::SettingField& field) {
   api::SettingValue value = field.kind.default_value();
@@ -29,7 +32,12 @@ std::string value_text(const PluginInfo& plugin, const api::SettingField& field)
     return t(toggle->value ? "settings-plugin-on" : "settings-plugin-off");
   }
   if (const auto* choice = std::get_if<api::Choice>(&value)) return choice->value;
-  if (const auto* text = std::get_if<api::Text>(&value)) return text->value.empty() ? t("common-not-set") : text->value;
+  if (const auto* text = std::get_if<api::Text>(&value)) {
+    if (text->value.empty()) return t("common-not-set");
+    // A key is never on screen, nor how long it is.
+    const auto* kind = std::get_if<api::SettingKind::Text>(&field.kind.value);
+    return kind != nullptr && kind->secret ? std::string(masked_value) : text->value;
+  }
   return std::to_string(std::get<api::Number>(value).value);
 }
 

@@ -21,6 +21,7 @@
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_testkit/test_authority.hpp"
+#include "tervane_ui/controls/checkbox.hpp"
 #include "tervane_ui/features/settings/bytes_text.hpp"
 #include "tervane_ui/features/settings/data.hpp"
 #include "tervane_ui/features/settings/event.hpp"
@@ -325,6 +326,25 @@ TEST_F(SettingsService, TheAboutTabReopensTheDisclaimerAndTheRunningReleasesNote
   EXPECT_EQ(root->dialog()->objectName(), "release-notes-dialog");
   EXPECT_NE(root->dialog()->findChild<QWidget*>("release-notes-item-5"), nullptr);  // 0.2.4 alone
   EXPECT_EQ(root->dialog()->findChild<QWidget*>("release-notes-item-6"), nullptr);
+}
+
+TEST_F(SettingsService, TheAboutTabShowsAutomaticUpdatesOffWhereTheBuildCannotUpdateItself) {
+  QWidget window;
+  const TabContext context{.settings = page_, .send = {}, .page = &window, .light_themes = {}, .dark_themes = {}};
+  ASSERT_TRUE(page_.view().auto_update);
+  auto shown = [&] {
+    std::unique_ptr<QWidget> tab(about_tab(context));
+    const auto* box = tab->findChild<controls::Checkbox*>("settings-auto-update-switch");
+    return box == nullptr ? std::pair{true, true} : std::pair{box->spec().is_checked, box->spec().is_disabled};
+  };
+  EXPECT_EQ(shown(), std::pair(true, false));
+  page_.set_inputs({.update = {.kind = live::UpdateStatus::Kind::Restricted,
+                               .text = {},
+                               .restriction = live::UpdateRestriction::PackageManagedLinux}});
+  EXPECT_EQ(shown(), std::pair(false, true));  // off and inert; the setting itself stays on
+  EXPECT_TRUE(page_.view().auto_update);
+  page_.set_inputs({.update = {.kind = live::UpdateStatus::Kind::UpToDate, .text = {}, .restriction = {}}});
+  EXPECT_EQ(shown(), std::pair(true, false));
 }
 
 TEST_F(SettingsService, RefusedValuesShowTheRowsFailureWithTheStoresSentence) {

@@ -36,9 +36,10 @@ std::string_view tab_label_id(SettingsTab tab) {
 }
 
 QWidget* switch_row(std::string_view id, std::string_view label, std::optional<std::string_view> help, bool on,
-                    std::function<void(bool)> toggled) {
+                    std::function<void(bool)> toggled, bool disabled) {
   auto* box = new controls::Checkbox(controls::CheckboxSpec(std::string(id) + "-switch")
                                          .checked(on)
+                                         .disabled(disabled)
                                          .on_click([on, toggled = std::move(toggled)] {
                                            if (toggled) toggled(!on);
                                          }));

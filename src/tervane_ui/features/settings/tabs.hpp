@@ -56,9 +56,10 @@ QWidget* plugins_tab(const TabContext& context);
 QWidget* about_tab(const TabContext& context);
 
 // --- shared rows ---
-// Label, help, and a check box at the right whose click calls `toggled` with the new value.
+// Label, help, and a check box at the right whose click calls `toggled` with the new value; a
+// disabled box takes no click.
 QWidget* switch_row(std::string_view id, std::string_view label, std::optional<std::string_view> help, bool on,
-                    std::function<void(bool)> toggled);
+                    std::function<void(bool)> toggled, bool disabled = false);
 // Label, help, and segments at the right; a click on another segment calls `chosen`.
 QWidget* choice_row(std::string_view id, std::string_view label, std::optional<std::string_view> help,
                     std::vector<std::string> labels, std::size_t selected, std::function<void(std::size_t)> chosen);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_core/diagnostics/reports.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
+#include "tervane_core/launcher_service/settings_operations.hpp"
 #include "tervane_core/settings/settings_store.hpp"
 #include "tervane_testkit/game_mirror.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -46,7 +48,11 @@ class TunedPlugin final : public api::Plugin {
     out.settings = {{.key = "count",
                      .label = {"数量", "Count"},
                      .help = {},
-                     .kind = {api::SettingKind::Number{.min = 1, .max = 9, .initial = 3}}}};
+                     .kind = {api::SettingKind::Number{.min = 1, .max = 9, .initial = 3}}},
+                    {.key = "token",
+                     .label = {"令牌", "Token"},
+                     .help = {},
+                     .kind = {api::SettingKind::Text{.initial = "", .secret = true}}}};
     return out;
   }
 };
@@ -248,6 +254,34 @@ TEST_F(SettingsPageTest, APluginSettingOpensItsDialogAndARefusedValueShowsTheRan
                                       settings_.view().plugins[0].state &&
                                       settings_.view().plugins[0].state->values.contains("count"); }));
   EXPECT_NE(find<QWidget>("settings-plugin-test.tuned-count"), nullptr);
+}
+
+// A key setting is typed as dots, shown as dots whatever its length, and hidden from a bundle.
+TEST_F(SettingsPageTest, ASecretPluginSettingNeverShowsAndLeavesNoBundleInTheClear) {
+  open_page();
+  page_->choose_tab(SettingsTab::Plugins);
+  auto shown = [&] {
+    const auto* row = find<QWidget>("settings-plugin-test.tuned-token");
+    // MiddleLine has no meta-object of its own: found by name, then cast.
+    const auto* line = row == nullptr ? nullptr : dynamic_cast<kit::MiddleLine*>(row->findChild<QWidget*>("line"));
+    return line == nullptr ? std::string("(none)") : line->text();
+  };
+  EXPECT_EQ(shown(), "Not set");
+  find("settings-plugin-test.tuned-token-edit")->spec().click();
+  ASSERT_NE(dialog(), nullptr);
+  auto* field = qobject_cast<QLineEdit*>(dialog()->input(0));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+  field->setText("cf-secret-key-123");
+  dialog()->save();
+  ASSERT_TRUE(pump_until([&] {
+    return !settings_.view().plugins.empty() && settings_.view().plugins[0].state &&
+           settings_.view().plugins[0].state->values.contains("token");
+  }));
+  ASSERT_TRUE(pump_until([&] { return shown() != "Not set"; }));
+  EXPECT_EQ(shown(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
+  const auto redactor = service_->diagnostics().redactor(service_->settings_operations().settings());
+  EXPECT_EQ(redactor.apply("sent x-api-key cf-secret-key-123 once"), "sent x-api-key <secret> once");
 }
 
 TEST_F(SettingsPageTest, CleaningUpSaysSoWhenNothingIsUnusedElseAsksWithTheSize) {

@@ -1567,6 +1567,9 @@ hero-portal-caption = One strike of flint and steel, and purple light spills acr
 hero-hearth-eyebrow = Camp
 hero-hearth-title = The campfire is still burning
 hero-hearth-caption = The world paused the moment you left.
+startup-refused-title = Tervanex can't start
+startup-folder-in-use = Another Tervanex is using the data folder { $folder }. Close it, then start Tervanex again.
+startup-folder-unusable = Tervanex can't open its data folder { $folder }. Check that the folder exists and that you may write to it, then start Tervanex again.
 hero-dawn-hud = Time { $time }
 hero-caves-hud = Torches ×{ $torches }
 hero-redstone-hud = Signal { $signal }
@@ -1924,6 +1927,7 @@ instance-copy-name = New game name
 instance-copy-help = The copy gets its own folder; the original stays as it is.
 instance-copy-include-worlds = Copy saves too
 instance-copy-confirm = Start copying
+instance-copy-progress = Copying… { $amount }
 # The game page's worlds, servers and screenshots tabs
 instance-field-search-worlds = Search worlds
 instance-worlds-empty = No worlds yet

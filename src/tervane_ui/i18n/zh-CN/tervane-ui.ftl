@@ -1437,6 +1437,9 @@ hero-portal-caption = 打火石轻轻一擦，紫色的光便洒满了下界岩�
 hero-hearth-eyebrow = 营地
 hero-hearth-title = 营火还在燃烧
 hero-hearth-caption = 你离开的那一刻，世界就停在了那里。
+startup-refused-title = Tervanex 无法启动
+startup-folder-in-use = 另一个 Tervanex 正在使用数据文件夹 { $folder }。请先关闭它，再重新启动 Tervanex。
+startup-folder-unusable = Tervanex 无法打开数据文件夹 { $folder }。请确认这个文件夹存在且你有权写入，然后重新启动 Tervanex。
 hero-dawn-hud = 时间 { $time }
 hero-caves-hud = 火把 ×{ $torches }
 hero-redstone-hud = 信号 { $signal }
@@ -1763,6 +1766,7 @@ instance-copy-name = 新游戏名称
 instance-copy-help = 副本有自己的文件夹；原游戏保持不变。
 instance-copy-include-worlds = 同时复制存档
 instance-copy-confirm = 开始复制
+instance-copy-progress = 正在复制… { $amount }
 # 游戏页的世界、服务器与截图标签页
 instance-field-search-worlds = 搜索世界
 instance-worlds-empty = 还没有世界

@@ -1,11 +1,11 @@
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,11 +21,14 @@
 #include "tervane_ui/instance_detail/settings/groups.hpp"
 #include "tervane_ui/instance_detail/settings/java.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/live/activity.hpp"
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/kit/frame.hpp"
+#include "tervane_ui/kit/meter.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
@@ -61,24 +64,29 @@ QWidget* java_select(const Weak& view, const Window& window, bool busy) {
   const java::InstanceJava* found = java && *java ? &**java : nullptr;
   const auto& settings = view->record()->settings;
   auto choices = java::java_picks(found);
-  auto* select = new QComboBox;
-  select->setObjectName(QStringLiteral("isettings-java-select"));
-  select->setAccessibleName(qs(i18n::text("instance-settings-java-search")));
-  for (const auto& choice : choices) select->addItem(qs(choice.label));
-  select->setCurrentIndex(static_cast<int>(java::position_of(choices, java::picked(found, settings.java_path))));
-  select->setEnabled(!busy);
+  std::vector<std::string> labels;
+  labels.reserve(choices.size());
+  for (const auto& choice : choices) labels.push_back(choice.label);
+  const std::size_t selected = java::position_of(choices, java::picked(found, settings.java_path));
   // By position: two runtimes may carry the same label.
-  QObject::connect(select, &QComboBox::activated, select, [view, window, choices = std::move(choices)](int index) {
-    if (!view || !view->record() || index < 0 || static_cast<std::size_t>(index) >= choices.size()) return;
-    const java::JavaPick& pick = choices[static_cast<std::size_t>(index)].pick;
+  auto confirm = [view, window, choices = std::move(choices)](std::size_t index) {
+    if (!view || !view->record() || index >= choices.size()) return;
+    const java::JavaPick& pick = choices[index].pick;
     const auto& settings = view->record()->settings;
     if (pick.kind == java::JavaPick::Kind::Custom) {
       settings_dialog::SettingsDialog::open(java::path_spec(settings), to_host(view), window.data());
       return;
     }
     if (auto request = java::pick_intent(settings, pick)) view->ask(std::move(*request), window.data());
-  });
-  select->setFixedWidth(300);
+  };
+  auto* select = new kit::SearchSelect({.id = "isettings-java-select",
+                                        .items = std::move(labels),
+                                        .selected = selected,
+                                        .placeholder = std::string(i18n::text("instance-settings-java-search")),
+                                        .confirm = std::move(confirm),
+                                        .width = 300});
+  select->setAccessibleName(qs(i18n::text("instance-settings-java-search")));
+  select->setEnabled(!busy);
   return select;
 }
 
@@ -331,6 +339,19 @@ class EditorDialog final : public kit::DialogPanel {
                                          })
                          .show_label());
         column()->addWidget(fader);
+        // While the copy runs: how much of the game is copied, as the activity words a download.
+        progress_ = new QWidget;
+        progress_->setObjectName(QStringLiteral("instance-copy-progress"));
+        auto* lines = new QVBoxLayout(progress_);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(4);
+        progress_text_ = kit::text_label("", kit::ui_font(kit::rem(0.8125f)), colors.muted);
+        progress_text_->setObjectName(QStringLiteral("instance-copy-progress-text"));
+        lines->addWidget(progress_text_);
+        progress_meter_ = new kit::RowMeter("instance-copy-progress-meter", 40, false);
+        lines->addWidget(progress_meter_);
+        progress_->hide();
+        column()->addWidget(progress_);
         break;
       }
       case EditorKind::Snapshot: snapshot_fields(colors); break;
@@ -370,6 +391,7 @@ class EditorDialog final : public kit::DialogPanel {
                                       }));
     footer()->addWidget(primary_);
     QObject::connect(&view, &InstanceDetailView::changed, this, [this] { follow(); });
+    QObject::connect(&view, &InstanceDetailView::work_progressed, this, [this] { show_progress(); });
     follow();
   }
 
@@ -471,7 +493,25 @@ class EditorDialog final : public kit::DialogPanel {
       if (key != nullptr) key->setEnabled(!busy);
     }
     draw_scopes();
+    show_progress();
     if (auto* root = kit::OverlayRoot::of(window_.data())) root->refit();
+  }
+
+  void show_progress() {
+    if (progress_ == nullptr || !view_) return;
+    const auto& progress = view_->work_progress();
+    const bool shown = view_->busy() && progress.has_value() && progress->second > 0;
+    if (shown) {
+      const auto [done, total] = *progress;
+      progress_text_->setText(qs(i18n::current_loader().format("instance-copy-progress",
+                                                               {{"amount", live::file_amount(done, total)}})));
+      progress_meter_->set_fraction(static_cast<float>(static_cast<double>(std::min(done, total)) /
+                                                       static_cast<double>(total)));
+    }
+    if (progress_->isVisibleTo(this) != shown) {
+      progress_->setVisible(shown);
+      if (auto* root = kit::OverlayRoot::of(window_.data())) root->refit();
+    }
   }
 
   QPointer<InstanceDetailView> view_;
@@ -481,6 +521,9 @@ class EditorDialog final : public kit::DialogPanel {
   QLabel* problem_ = nullptr;
   key::KeyButton* technical_ = nullptr;
   QWidget* scopes_ = nullptr;
+  QWidget* progress_ = nullptr;
+  QLabel* progress_text_ = nullptr;
+  kit::RowMeter* progress_meter_ = nullptr;
   key::KeyButton* reset_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
   key::KeyButton* primary_ = nullptr;

@@ -2,7 +2,6 @@
 // the memory editor's round trip and the Java select.
 #include "tervane_ui/instance_detail/settings/tab.hpp"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,8 +17,10 @@
 #include "tervane_ui/features/game/game_actions.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
+#include "tervane_ui/kit/meter.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
+#include "tervane_ui/kit/select.hpp"
 #include "tervane_ui/service_test_support.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -234,31 +235,63 @@ TEST_F(SettingsTabOnScreen, JavaSelectTellsEqualLabelsApartAndChoosesByPosition)
     found.usable_runtimes.push_back(runtime);
   }
   page_->arrived(arrived::Java{found});
-  auto* select = find<QComboBox>(draw(3), "isettings-java-select");
+  auto* select = find<kit::SearchSelect>(draw(3), "isettings-java-select");
   ASSERT_NE(select, nullptr);
-  ASSERT_EQ(select->count(), 4);
-  EXPECT_TRUE(select->itemText(1).endsWith(" · a.jdk")) << select->itemText(1).toStdString();
-  EXPECT_TRUE(select->itemText(2).endsWith(" · b.jdk")) << select->itemText(2).toStdString();
-  EXPECT_EQ(select->currentIndex(), 0);
+  const auto& items = select->spec().items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_TRUE(items[1].ends_with(" · a.jdk")) << items[1];
+  EXPECT_TRUE(items[2].ends_with(" · b.jdk")) << items[2];
+  EXPECT_EQ(select->selected(), 0u);
+  // The searchable list: typing narrows it to the matching runtimes.
+  select->open();
+  ASSERT_NE(select->search(), nullptr);
+  select->search()->setText(QStringLiteral("b.jdk"));
+  EXPECT_EQ(select->shown(), std::vector<std::size_t>{2});
 
   sent_.clear();
-  emit select->activated(2);
+  select->choose(2);
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(std::get<intent::SaveSettings>(sent_[0]).settings.java_path, found.usable_runtimes[1].home);
   // Once stored, the select shows it, and choosing it again sends nothing.
   tervane_core::game_page::PageRecord stored{.record = record(), .settings = page_->launcher_settings()};
   stored.record.settings.java_path = found.usable_runtimes[1].java;
   page_->loaded(stored);
-  select = find<QComboBox>(draw(3), "isettings-java-select");
-  EXPECT_EQ(select->currentIndex(), 2);
+  select = find<kit::SearchSelect>(draw(3), "isettings-java-select");
+  EXPECT_EQ(select->selected(), 2u);
   sent_.clear();
-  emit select->activated(2);
+  select->choose(2);
   ASSERT_EQ(sent_.size(), 1u);  // the executable's path becomes the home folder
   stored.record.settings.java_path = found.usable_runtimes[1].home;
   page_->loaded(stored);
   sent_.clear();
-  emit find<QComboBox>(draw(3), "isettings-java-select")->activated(2);
+  find<kit::SearchSelect>(draw(3), "isettings-java-select")->choose(2);
   EXPECT_TRUE(sent_.empty());
+}
+
+// A copy takes a while with its worlds: the busy editor shows how much is copied, as the
+// activity words a download, and nothing once the work has no progress to tell.
+TEST_F(SettingsTabOnScreen, TheBusyCopyEditorShowsTheCopysProgress) {
+  std::vector<InstanceIntent> held;
+  InstanceDetailView quiet(id_, [&](InstanceIntent intent, QWidget*) { held.push_back(std::move(intent)); });
+  quiet.loaded(tervane_core::game_page::PageRecord{.record = record(), .settings = page_->launcher_settings()});
+  QWidget* dialog = open_editor_dialog(quiet, editors::EditorKind::Copy, &window_);
+  ASSERT_NE(dialog, nullptr);
+  auto* progress = dialog->findChild<QWidget*>("instance-copy-progress");
+  ASSERT_NE(progress, nullptr);
+  quiet.set_work_progress(std::pair<std::uint64_t, std::uint64_t>{1024, 4096});
+  EXPECT_FALSE(progress->isVisibleTo(dialog));  // not busy: nothing of ours runs
+
+  quiet.commit(&window_);
+  ASSERT_EQ(held.size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<intent::CopyGame>(held[0]));
+  ASSERT_TRUE(quiet.busy());
+  quiet.set_work_progress(std::pair<std::uint64_t, std::uint64_t>{1024, 4096});
+  ASSERT_TRUE(progress->isVisibleTo(dialog));
+  EXPECT_EQ(dialog->findChild<QLabel*>("instance-copy-progress-text")->text().toStdString(), "Copying… 1 / 4 KB");
+  EXPECT_EQ(dialog->findChild<kit::RowMeter*>("instance-copy-progress-meter")->lit(), 10u);
+  quiet.set_work_progress(std::nullopt);
+  EXPECT_FALSE(progress->isVisibleTo(dialog));
+  kit::OverlayRoot::of(&window_)->close_dialog();
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ void ConvertDialog::set_versions(const Loaded<VersionList>& versions) {
   if (versions.loading()) {
     picker_.set_choices(PickerLoading{}, std::nullopt);
   } else if (versions.failed() != nullptr) {
-    picker_.set_choices(PickerFailed{i18n::said("studio-convert-versions-failed")}, std::nullopt);
+    picker_.set_choices(PickerFailed{i18n::said("studio-convert-versions-failed"), {}}, std::nullopt);
   } else {
     std::vector<Choice> choices;
     choices.reserve(versions_.size());

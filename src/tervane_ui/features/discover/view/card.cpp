@@ -55,7 +55,7 @@ QWidget* spec(const CardStat& stat, const kit::Body& colors) {
 }  // namespace
 
 CardAction card_action(std::size_t index, const SearchRow& row, const DiscoverState& state) {
-  if (state.installing.contains(row.slug)) {
+  if (state.installing.contains(row.project_id)) {
     return {.kind = CardAction::Kind::Installing,
             .id = key::KeySpec("live-installing", index).id,
             .label = std::string(i18n::text("discover-installing")),
@@ -195,7 +195,7 @@ void ResultCard::build_action() {
       action_widget_ = new key::KeyButton(
           kit::action(action_.id, action_.label, assets::UiIcon::RefreshCw, false,
                       send({DiscoverIntent::Update{.source = row.source,
-                                                   .slug = row.slug,
+                                                   .project = row.project_id,
                                                    .title = row.title,
                                                    .file_name = action_.update_file.value_or(std::string()),
                                                    .version = action_.update_version.value_or(std::string()),
@@ -204,7 +204,7 @@ void ResultCard::build_action() {
     case CardAction::Kind::Install:
       action_widget_ = new key::KeyButton(kit::action(action_.id, action_.label, assets::UiIcon::Download, false,
                                                       send({DiscoverIntent::Install{.source = row.source,
-                                                                                    .slug = row.slug,
+                                                                                    .project = row.project_id,
                                                                                     .title = row.title,
                                                                                     .version = std::nullopt,
                                                                                     .kind = row.kind}})));
@@ -233,7 +233,7 @@ void ResultCard::paintEvent(QPaintEvent*) {
 
 void ResultCard::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
-  if (on_intent_) on_intent_({DiscoverIntent::Open{.source = row_.source, .slug = row_.slug, .kind = row_.kind}});
+  if (on_intent_) on_intent_({DiscoverIntent::Open{.source = row_.source, .project = row_.project_id, .kind = row_.kind}});
 }
 
 void ResultCard::contextMenuEvent(QContextMenuEvent* event) {

@@ -163,7 +163,9 @@ TEST_F(DiscoverViews, CardActionFollowsTheMarks) {
   EXPECT_EQ(update.kind, CardAction::Kind::Update);
   EXPECT_EQ(update.update_file, "p.jar");
   EXPECT_EQ(update.update_version, "v2");
-  state.installing.insert("p-slug");  // installing wins over installed
+  state.installing.insert("p-slug");  // the mark is the project's id, never its slug
+  EXPECT_EQ(card_action(3, row, state).kind, CardAction::Kind::Update);
+  state.installing.insert("p");  // installing wins over installed
   EXPECT_EQ(card_action(3, row, state).kind, CardAction::Kind::Installing);
   EXPECT_EQ(card_action(3, row, state).id, "live-installing-3");
 }
