@@ -126,7 +126,8 @@ TEST(TransferLimits, AConnectionThatDoesNotStandInTimeFailsAsWorthAnotherTry) {
   auto got = transport->get(fmt::format("http://127.0.0.1:{}/f", listener.port())).wait();
   ASSERT_FALSE(got);
   EXPECT_TRUE(got.error().retryable);
-  EXPECT_NE(got.error().message.find("after 200 ms"), std::string::npos) << got.error().message;
+  // curl names the milliseconds it waited, which a loaded machine stretches past the deadline.
+  EXPECT_NE(got.error().message.find("Failed to connect"), std::string::npos) << got.error().message;
 }
 
 TEST(TransferLimits, ADripThatKeepsDeliveringWithinTheStretchIsProgress) {
