@@ -47,47 +47,59 @@ class Scan {
     names_.resize(entries);
   }
 
-  // The common column of a bounded scan at once: when the block at `max_y`, or the first below
-  // water starting there, is one already known to stop the scan, it is the column, without the
-  // scan's set-up. False, with `out` untouched, for every other case, which the scan then answers.
-  bool solid_top(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
-    if (!steps_ || sections_.empty()) {
-      return false;
-    }
-    const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
-    const std::int64_t top = sections_.front().bottom;
-    const auto s = static_cast<std::size_t>(static_cast<std::uint64_t>(top - floor) >> 4);
-    if (floor > top || s >= sections_.size()) {
-      return false;
-    }
-    const SectionState& state = sections_[s];
-    if (state.empty) {
-      return false;
-    }
-    // Water over a known solid block in the same section is passed here too: the sea floor.
-    const std::uint8_t* kinds = classes_.data() + state.classes;
+  // A column under open sky into `out`, left as it is when there is none. Nothing above hides
+  // what is below, so air and see-through blocks are passed alike; a section holding nothing but
+  // those, or nothing but those and water once water is met, is passed without reading its blocks:
+  // the sea over the floor and the sky over the ground.
+  void open_column(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
+    bool wet = false;
+    std::int32_t water_top = 0;
+    std::size_t water_section = 0;
     const std::size_t cell = z * 16 + x;
-    for (auto local = static_cast<std::ptrdiff_t>(max_y - floor); local >= 0; --local) {
-      const std::size_t entry = state.indices[static_cast<std::size_t>(local) * 256 + cell];
-      if (entry >= state.entries) {
-        return false;
-      }
-      const std::uint8_t kind = kinds[entry];
-      if (kind == Water) {
+    const std::size_t count = sections_.size();
+    for (std::size_t s = first_below(max_y); s < count; ++s) {
+      SectionState& state = sections_[s];
+      const std::int64_t bottom = state.bottom;
+      if (bottom > max_y || state.empty) {
         continue;
       }
-      if (kind != Solid) {
-        return false;
+      if (!state.summed_up) [[unlikely]] {
+        sum_up(s);
       }
-      const auto y = static_cast<std::int32_t>(floor + local);
-      Column& found = out.emplace();
-      found.block = names_[state.classes + entry];
-      biome(found.biome, s, x, y, z);
-      found.y = y;
-      found.water_depth = max_y - y;
-      return true;
+      if (state.passes || (wet && state.passes_wet)) {
+        continue;
+      }
+      const std::uint8_t* kinds = classes_.data() + state.classes;
+      const std::uint16_t* indices = state.indices + cell;
+      const std::size_t entries = state.entries;
+      for (int local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15; local >= 0; --local) {
+        const std::size_t entry = indices[static_cast<std::size_t>(local) * 256];
+        const std::uint8_t kind = entry < entries ? kinds[entry] : std::uint8_t{Air};  // past the palette: air
+        if (kind == Solid) {
+          const auto top = static_cast<std::int32_t>(bottom + local);
+          Column& found = out.emplace();
+          found.block = names_[state.classes + entry];
+          biome(found.biome, s, x, top, z);
+          found.y = top;
+          found.water_depth = wet ? water_top - top : 0;
+          return;
+        }
+        if (kind == Water && !wet) {
+          wet = true;
+          water_top = static_cast<std::int32_t>(bottom + local);
+          water_section = s;
+          if (state.passes_wet) {
+            break;
+          }
+        }
+      }
     }
-    return false;
+    if (wet) {
+      Column& found = out.emplace();
+      found.block = kWater;
+      biome(found.biome, water_section, x, water_top, z);
+      found.y = water_top;
+    }
   }
 
   // The column into `out`, left as it is when there is none. Written field by field: a column
@@ -170,7 +182,35 @@ class Scan {
     bool biomes_found = false;
     bool one_biome = false;
     bool empty = false;
+    bool summed_up = false;   // once every entry has its class
+    bool passes = false;      // every entry air or see-through
+    bool passes_wet = false;  // or water
   };
+
+  // Every entry of section `s` its class at once, and whether the section stops a column.
+  [[gnu::noinline]] void sum_up(std::size_t s) {
+    SectionState& state = sections_[s];
+    state.summed_up = true;
+    std::uint8_t* kinds = classes_.data() + state.classes;
+    std::string_view* kind_names = names_.data() + state.classes;
+    bool passes = true;
+    bool passes_wet = true;
+    for (std::size_t entry = 0; entry < state.entries; ++entry) {
+      std::uint8_t kind = kinds[entry];
+      if (kind == Unknown) {
+        kind_names[entry] = chunk_.sections[s].palette[entry];
+        kind = class_of(kind_names[entry]);
+      }
+      if (kind == Other) {
+        kind = see_through_(kind_names[entry]) ? Clear : Solid;
+      }
+      kinds[entry] = kind;
+      passes = passes && (kind == Air || kind == Clear);
+      passes_wet = passes_wet && (kind == Air || kind == Clear || kind == Water);
+    }
+    state.passes = passes;
+    state.passes_wet = passes_wet;
+  }
 
   static Class class_of(std::string_view name) { return is_air(name) ? Air : name == kWater ? Water : Other; }
 
@@ -260,9 +300,9 @@ std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_th
     const unsigned x = i % 16;
     const unsigned z = i / 16;
     if (!heights) {
-      scan.column(x, z, kWholeColumn, false, out[i]);
-    } else if (const auto max_y = (*heights)[i]; max_y && !scan.solid_top(x, z, *max_y, out[i])) {
-      scan.column(x, z, *max_y, false, out[i]);
+      scan.open_column(x, z, kWholeColumn, out[i]);
+    } else if (const auto max_y = (*heights)[i]) {
+      scan.open_column(x, z, *max_y, out[i]);
     }
   }
   return out;
