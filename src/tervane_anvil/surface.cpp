@@ -293,19 +293,25 @@ std::optional<Column> column(const Chunk& chunk, unsigned x, unsigned z, std::in
 }
 
 std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_through) {
+  std::vector<std::optional<Column>> out;
+  columns(chunk, see_through, out);
+  return out;
+}
+
+void columns(const Chunk& chunk, SeeThrough see_through, std::vector<std::optional<Column>>& out) {
   const auto heights = chunk.heightmap(Heightmap::WorldSurface);
   Scan scan(chunk, see_through);
-  std::vector<std::optional<Column>> out(256);
+  out.resize(256);
   for (unsigned i = 0; i < 256; ++i) {
     const unsigned x = i % 16;
     const unsigned z = i / 16;
+    out[i].reset();
     if (!heights) {
       scan.open_column(x, z, kWholeColumn, out[i]);
     } else if (const auto max_y = (*heights)[i]) {
       scan.open_column(x, z, *max_y, out[i]);
     }
   }
-  return out;
 }
 
 }  // namespace tervane_anvil::surface

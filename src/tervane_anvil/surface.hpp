@@ -46,6 +46,8 @@ class SeeThrough {
 // The open-sky surface of all 256 columns, index z * 16 + x, bounded by the chunk's own
 // WORLD_SURFACE heightmap when it has one.
 std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_through);
+// The same into `out`, which is made 256 long, for a caller that scans chunk after chunk.
+void columns(const Chunk& chunk, SeeThrough see_through, std::vector<std::optional<Column>>& out);
 
 // One column at or below `max_y`. With `under_roof`, solid blocks are passed over until air is
 // met, which lets a map look beneath a ceiling such as the Nether's.

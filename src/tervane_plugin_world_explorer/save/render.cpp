@@ -1,6 +1,8 @@
 #include "tervane_plugin_world_explorer/save/render.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <string>
@@ -23,29 +25,68 @@ std::uint8_t blend(std::uint8_t over, std::uint8_t under, double a) {
 }
 
 // Lookups by name for one chunk at a time. A column's block and biome are views into the chunk's
-// palettes, so a name met again has the same address and length, and a short scan of those
-// replaces hashing the name for every column.
+// palettes, so a name met again has the same address and length: it is found by its address in a
+// small table instead of hashing the name, for the palette entry the scan asked about and for every
+// column it then tops.
 template <class T>
 class ChunkNames {
  public:
-  void clear() { entries_.clear(); }
+  void clear() {
+    ++generation_;
+    used_ = 0;
+  }
   template <class Find>
   T get(std::string_view name, const Find& find) {
-    for (const auto& entry : entries_) {
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    std::size_t slot = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> 56) & (slots - 1);
+    for (;; slot = (slot + 1) & (slots - 1)) {
+      Entry& entry = entries_[slot];
+      if (entry.generation != generation_) {
+        T value = find(name);
+        if (used_ < slots / 2) {  // beyond that, a chunk of huge palettes looks its names up each time
+          entry = Entry{name.data(), name.size(), generation_, value};
+          ++used_;
+        }
+        return value;
+      }
       if (entry.data == name.data() && entry.size == name.size()) return entry.value;
     }
-    T value = find(name);
-    entries_.push_back(Entry{name.data(), name.size(), value});
-    return value;
   }
 
  private:
+  static constexpr std::size_t slots = 256;
   struct Entry {
-    const char* data;
-    std::size_t size;
-    T value;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::uint64_t generation = 0;
+    T value{};
   };
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_ = std::vector<Entry>(slots);
+  std::uint64_t generation_ = 1;
+  std::size_t used_ = 0;
+};
+
+// Water laid over the ground for the last few grounds, waters and depths met: a sea floor repeats
+// them from column to column.
+class UnderWater {
+ public:
+  colors::Rgb get(colors::Rgb ground, colors::Rgb water, std::int32_t depth) {
+    if (depth < 0 || depth > 0x7FFF) return under_water(ground, water, depth);
+    const std::uint64_t key = (std::uint64_t{ground.red} << 56) | (std::uint64_t{ground.green} << 48) |
+                              (std::uint64_t{ground.blue} << 40) | (std::uint64_t{water.red} << 32) |
+                              (std::uint64_t{water.green} << 24) | (std::uint64_t{water.blue} << 16) |
+                              0x8000 | static_cast<std::uint64_t>(depth);  // never 0, an empty slot's key
+    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 58)];
+    if (slot.key != key) slot = Slot{key, under_water(ground, water, depth)};
+    return slot.rgb;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    colors::Rgb rgb;
+  };
+  std::array<Slot, 64> slots_{};
 };
 
 // A record with neither a status nor any section is something other than a chunk: drawn, it
@@ -91,6 +132,11 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   };
   constexpr std::uint8_t tinted = colors::grass_tinted | colors::foliage_tinted | colors::water_tinted;
   std::vector<std::optional<tervane_anvil::surface::Column>> tops(256);
+  UnderWater laid_over;
+  // The colour of the column before, which the next one most often shares.
+  const colors::Block* last_block = nullptr;
+  const colors::Tint* last_tint = nullptr;
+  colors::Rgb last_rgb;
 
   for (unsigned cz = 0; cz < 16; ++cz) {
     for (unsigned cx = 0; cx < 16; ++cx) {
@@ -107,21 +153,28 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
           tops[i] = tervane_anvil::surface::column(*chunk, i % 16, i / 16, top_y, true, see_through);
         }
       } else {
-        tops = tervane_anvil::surface::columns(*chunk, see_through);
+        tervane_anvil::surface::columns(*chunk, see_through, tops);
       }
       for (unsigned i = 0; i < 256; ++i) {
         const std::size_t pixel = (cz * 16 + i / 16) * side + cx * 16 + i % 16;
         colors::Rgb rgb = bare_column_color;
         if (const auto& top = tops[i]) {
           if (const colors::Block* block = block_of(top->block)) {
-            rgb = (block->kind & tinted) != 0 ? colors::Table::color(*block, tint_of(top->biome))
-                                              : colors::Rgb{block->red, block->green, block->blue};
+            if ((block->kind & tinted) == 0) {
+              rgb = colors::Rgb{block->red, block->green, block->blue};
+            } else if (const colors::Tint* tint = &tint_of(top->biome); block == last_block && tint == last_tint) {
+              rgb = last_rgb;
+            } else {
+              rgb = last_rgb = colors::Table::color(*block, *tint);
+              last_block = block;
+              last_tint = tint;
+            }
           } else {
             rgb = unlisted_color;
             note_unlisted(unlisted, top->block);
           }
           if (top->water_depth > 0 && water != nullptr) {
-            rgb = under_water(rgb, colors::Table::color(*water, tint_of(top->biome)), top->water_depth);
+            rgb = laid_over.get(rgb, colors::Table::color(*water, tint_of(top->biome)), top->water_depth);
           }
           heights[pixel] = top->y + top->water_depth;
           has_height[pixel] = true;
