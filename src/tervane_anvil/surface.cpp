@@ -34,8 +34,10 @@ class Scan {
       const Section& section = chunk.sections[s];
       SectionState& state = sections_[s];
       state.bottom = std::int64_t{section.y} * 16;
-      state.indices =
-          section.indices && section.indices->size() >= 4096 ? section.indices->data() : kFirstEntryEverywhere.data();
+      // Packed indices are unpacked when a column first reaches the section.
+      state.indices = section.indices && section.indices->size() >= 4096 ? section.indices->data()
+                      : section.packed                                  ? nullptr
+                                                                        : kFirstEntryEverywhere.data();
       state.entries = section.palette.size();
       state.empty = section.is_empty();
       state.classes = entries;
@@ -70,29 +72,43 @@ class Scan {
         continue;
       }
       const std::uint8_t* kinds = classes_.data() + state.classes;
-      const std::uint16_t* indices = state.indices + cell;
       const std::size_t entries = state.entries;
-      for (int local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15; local >= 0; --local) {
-        const std::size_t entry = indices[static_cast<std::size_t>(local) * 256];
-        const std::uint8_t kind = entry < entries ? kinds[entry] : std::uint8_t{Air};  // past the palette: air
-        if (kind == Solid) {
-          const auto top = static_cast<std::int32_t>(bottom + local);
-          Column& found = out.emplace();
-          found.block = names_[state.classes + entry];
-          biome(found.biome, s, x, top, z);
-          found.y = top;
-          found.water_depth = wet ? water_top - top : 0;
-          return;
+      int local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
+      const std::uint16_t* column = state.indices + cell;
+      // Past the palette is air.
+      const auto kind_of = [&](int at) {
+        const std::size_t entry = column[static_cast<std::size_t>(at) * 256];
+        return entry < entries ? kinds[entry] : std::uint8_t{Air};
+      };
+      std::uint8_t kind = Air;
+      if (!wet) {
+        for (; local >= 0; --local) {
+          kind = kind_of(local);
+          if (kind == Solid || kind == Water) break;
         }
-        if (kind == Water && !wet) {
+        if (local < 0) continue;
+        if (kind == Water) {
           wet = true;
           water_top = static_cast<std::int32_t>(bottom + local);
           water_section = s;
-          if (state.passes_wet) {
-            break;
-          }
+          if (state.passes_wet) continue;
+          --local;
         }
       }
+      // Under water: only a block to stop at matters.
+      if (kind != Solid) {
+        for (; local >= 0; --local) {
+          if (kind_of(local) == Solid) break;
+        }
+        if (local < 0) continue;
+      }
+      const auto top = static_cast<std::int32_t>(bottom + local);
+      Column& found = out.emplace();
+      found.block = names_[state.classes + column[static_cast<std::size_t>(local) * 256]];
+      biome(found.biome, s, x, top, z);
+      found.y = top;
+      found.water_depth = wet ? water_top - top : 0;
+      return;
     }
     if (wet) {
       Column& found = out.emplace();
@@ -123,6 +139,9 @@ class Scan {
       if (state.empty) {
         open = true;
         continue;
+      }
+      if (state.indices == nullptr) [[unlikely]] {
+        unpack(s);
       }
       std::uint8_t* kinds = classes + state.classes;
       std::string_view* kind_names = names + state.classes;
@@ -187,10 +206,22 @@ class Scan {
     bool passes_wet = false;  // or water
   };
 
+  // The indices of section `s`, when they are still packed.
+  void unpack(std::size_t s) {
+    SectionState& state = sections_[s];
+    if (state.indices != nullptr) {
+      return;
+    }
+    BlockIndices& indices = unpacked_.emplace_back(4096);
+    chunk_.sections[s].read_indices(indices.data());
+    state.indices = indices.data();
+  }
+
   // Every entry of section `s` its class at once, and whether the section stops a column.
   [[gnu::noinline]] void sum_up(std::size_t s) {
     SectionState& state = sections_[s];
     state.summed_up = true;
+    unpack(s);
     std::uint8_t* kinds = classes_.data() + state.classes;
     std::string_view* kind_names = names_.data() + state.classes;
     bool passes = true;
@@ -279,6 +310,7 @@ class Scan {
   // Each entry's name, kept when its class is first worked out: what a column found is named
   // from here, without going through its section's palette.
   std::pmr::vector<std::string_view> names_{&memory_};
+  std::vector<BlockIndices> unpacked_;  // of the sections decoded packed that a column reached
   bool falling_ = true;  // each section lower than the one before
   bool steps_ = true;    // and each right below it
 };

@@ -144,7 +144,9 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       auto document = region.document(first_x + cx, first_z + cz, buffer);
       if (!document || !*document) continue;
       any = true;  // stored, even when it then fails to decode
-      auto chunk = tervane_anvil::Chunk::from_document(**document);
+      // Under open sky a column rarely reaches more than a section or two: the others stay packed.
+      auto chunk = tervane_anvil::Chunk::from_document(
+          **document, under_roof ? tervane_anvil::Indices::Unpacked : tervane_anvil::Indices::Packed);
       if (!chunk || !chunk->is_complete() || !is_chunk(*chunk)) continue;
       blocks.clear();
       tints.clear();
