@@ -324,6 +324,16 @@ std::optional<Column> column(const Chunk& chunk, unsigned x, unsigned z, std::in
   return out;
 }
 
+void columns(const Chunk& chunk, std::int32_t max_y, bool under_roof, SeeThrough see_through,
+             std::vector<std::optional<Column>>& out) {
+  Scan scan(chunk, see_through);
+  out.resize(256);
+  for (unsigned i = 0; i < 256; ++i) {
+    out[i].reset();
+    scan.column(i % 16, i / 16, max_y, under_roof, out[i]);
+  }
+}
+
 std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_through) {
   std::vector<std::optional<Column>> out;
   columns(chunk, see_through, out);

@@ -53,5 +53,8 @@ void columns(const Chunk& chunk, SeeThrough see_through, std::vector<std::option
 // met, which lets a map look beneath a ceiling such as the Nether's.
 std::optional<Column> column(const Chunk& chunk, unsigned x, unsigned z, std::int32_t max_y, bool under_roof,
                              SeeThrough see_through);
+// All 256 columns as `column` gives them, index z * 16 + x, into `out` (made 256 long).
+void columns(const Chunk& chunk, std::int32_t max_y, bool under_roof, SeeThrough see_through,
+             std::vector<std::optional<Column>>& out);
 
 }  // namespace tervane_anvil::surface

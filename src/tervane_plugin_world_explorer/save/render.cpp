@@ -163,16 +163,13 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       auto document = region.document(first_x + cx, first_z + cz, buffer);
       if (!document || !*document) continue;
       any = true;  // stored, even when it then fails to decode
-      // Under open sky a column rarely reaches more than a section or two: the others stay packed.
-      auto chunk = tervane_anvil::Chunk::from_document(
-          **document, under_roof ? tervane_anvil::Indices::Unpacked : tervane_anvil::Indices::Packed);
+      // A column rarely reaches more than a section or two: the others stay packed.
+      auto chunk = tervane_anvil::Chunk::from_document(**document, tervane_anvil::Indices::Packed);
       if (!chunk || !chunk->is_complete() || !is_chunk(*chunk)) continue;
       blocks.clear();
       tints.clear();
       if (under_roof) {
-        for (unsigned i = 0; i < 256; ++i) {
-          tops[i] = tervane_anvil::surface::column(*chunk, i % 16, i / 16, top_y, true, see_through);
-        }
+        tervane_anvil::surface::columns(*chunk, top_y, true, see_through, tops);
       } else {
         tervane_anvil::surface::columns(*chunk, see_through, tops);
       }
