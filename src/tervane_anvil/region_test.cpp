@@ -284,8 +284,8 @@ TEST(Region, PackedSectionsReadAsUnpackedOnes) {
     EXPECT_GE(left_packed, 8u);
   }
   // Values spanning words, as before 1.16: 5 bits for 17 entries, 4,096 of them in 320 words.
-  std::vector<std::string> palette;
-  for (int i = 0; i < 17; ++i) palette.push_back("test:block_" + std::to_string(i));
+  std::vector<std::string> palette(17);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = "test:block_" + std::to_string(i);
   std::vector<std::uint64_t> indices(4096);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = (i * 7) % 17;
   const auto document = tervane_nbt::to_bytes(testing::new_layout_chunk(2230, 0, {{.y = 4, .palette = palette, .indices = indices}}));
