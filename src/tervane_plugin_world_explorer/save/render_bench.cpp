@@ -97,8 +97,10 @@ void draw_save_tile_vs_inflate(benchmark::State& state) {
                             .c_str());
   }
 }
+// A fixed count of passes: a run that fails is not run again with more.
 BENCHMARK(draw_save_tile_vs_inflate)
     ->UseManualTime()
+    ->Iterations(24)
     ->Repetitions(5)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly()
