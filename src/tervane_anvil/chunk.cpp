@@ -152,11 +152,37 @@ std::string_view Section::block(unsigned x, unsigned y, unsigned z) const {
   std::size_t entry = 0;
   if (indices && index < indices->size()) {
     entry = (*indices)[index];
+  } else if (packed && index < kBlocks) {
+    const detail::BigEndianWords words{packed->words};
+    const unsigned bits = packed->bits;
+    std::uint64_t value = 0;
+    if (packed->spanning) {
+      const std::size_t bit = index * bits;
+      const unsigned shift = bit % 64;
+      value = words[bit / 64] >> shift;
+      if (shift + bits > 64) value |= words[bit / 64 + 1] << (64 - shift);
+    } else {
+      const std::size_t per_word = 64 / bits;
+      value = words[index / per_word] >> ((index % per_word) * bits);
+    }
+    entry = std::min<std::uint64_t>(value & ((std::uint64_t{1} << bits) - 1), palette.size() - 1);
   }
   return entry < palette.size() ? palette[entry] : kAir;
 }
 
-bool Section::is_empty() const { return !indices && (palette.empty() || is_air(palette.front())); }
+bool Section::is_empty() const { return !indices && !packed && (palette.empty() || is_air(palette.front())); }
+
+void Section::read_indices(std::uint16_t* out) const {
+  if (indices && indices->size() >= kBlocks) {
+    std::copy_n(indices->data(), kBlocks, out);
+  } else if (packed) {
+    // Its size was checked when it was decoded.
+    (void)detail::unpack_indices(detail::BigEndianWords{packed->words}, packed->count, packed->bits, kBlocks,
+                                 packed->spanning, palette.size() - 1, out);
+  } else {
+    std::fill_n(out, kBlocks, std::uint16_t{0});
+  }
+}
 
 std::expected<std::vector<std::uint64_t>, Error> unpack_bits(std::span<const std::int64_t> words, unsigned bits,
                                                              std::size_t count, bool spanning) {
@@ -355,8 +381,8 @@ std::expected<Chunk, Error> decode(const Node& root) {
 // every error keeps coming from one place.
 class OnePass {
  public:
-  explicit OnePass(std::span<const std::uint8_t> document)
-      : at_(document.data()), end_(document.data() + document.size()) {}
+  explicit OnePass(std::span<const std::uint8_t> document, Indices indices)
+      : at_(document.data()), end_(document.data() + document.size()), packed_(indices == Indices::Packed) {}
 
   // Nothing where the indexed road has to answer.
   std::optional<Chunk> decode();
@@ -531,6 +557,7 @@ class OnePass {
 
   const std::uint8_t* at_;
   const std::uint8_t* end_;
+  bool packed_;
   Chunk chunk_;
   bool version_known_ = false;  // once DataVersion is read; a second one sends the chunk away
   bool version_checks_ = false;  // a section without a palette, an error for a legacy version
@@ -673,6 +700,16 @@ bool OnePass::unpack(const Pending& pending) {
   Section& section = chunk_.sections[pending.section];
   const std::uint64_t last = section.palette.size() - 1;
   const unsigned bits = std::max(4u, detail::bit_length(last));
+  const bool spanning = chunk_.data_version < kNoSpanning;
+  if (packed_ && bits <= 16) {
+    // Left packed, with the check unpacking would make.
+    const std::size_t per_word = 64 / bits;
+    if (spanning ? pending.count * 64 / bits < kBlocks : pending.count < (kBlocks + per_word - 1) / per_word) {
+      return false;
+    }
+    section.packed = PackedIndices{pending.words, pending.count, bits, spanning};
+    return true;
+  }
   auto& indices = section.indices.emplace(kBlocks);
   return detail::unpack_indices(detail::BigEndianWords{pending.words}, pending.count, bits, kBlocks,
                                 chunk_.data_version < kNoSpanning, last, indices.data())
@@ -892,11 +929,11 @@ std::optional<Chunk> OnePass::decode() {
 
 std::expected<Chunk, Error> Chunk::from_nbt(const Tag& root) { return decode(TagRef(&root)); }
 
-std::expected<Chunk, Error> Chunk::from_document(std::span<const std::uint8_t> document) {
+std::expected<Chunk, Error> Chunk::from_document(std::span<const std::uint8_t> document, Indices indices) {
   // The index of an ordinary chunk is kept from call to call on each thread; a huge document gets
   // one of its own, so that no thread holds on to its size.
   constexpr std::size_t kReusedUpTo = 512 * 1024;
-  if (auto decoded = OnePass(document).decode()) {
+  if (auto decoded = OnePass(document, indices).decode()) {
     return std::move(*decoded);
   }
   thread_local tervane_nbt::DocumentView reused;

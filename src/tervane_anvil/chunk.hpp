@@ -60,11 +60,27 @@ struct BlockIndexAllocator {
 
 using BlockIndices = std::vector<std::uint16_t, BlockIndexAllocator<std::uint16_t>>;
 
+// A section's block indices left where they lie in the document it was decoded from, still
+// packed: big-endian 64-bit words of `bits` bits each, spanning words in older chunks.
+struct PackedIndices {
+  const std::uint8_t* words = nullptr;
+  std::size_t count = 0;
+  unsigned bits = 0;
+  bool spanning = false;
+  friend bool operator==(const PackedIndices&, const PackedIndices&) = default;
+};
+
+// Whether decoding a chunk unpacks every section's indices, or leaves them packed in the
+// document for a reader that looks at a few sections only (a map's surface).
+enum class Indices : std::uint8_t { Unpacked, Packed };
+
 struct Section {
   // Block names, at least one.
   Palette palette;
   // Nothing (every block is the first palette entry) or 4,096 indices, y * 256 + z * 16 + x.
   std::optional<BlockIndices> indices;
+  // In place of `indices` when decoded with `Indices::Packed`; good while the document lives.
+  std::optional<PackedIndices> packed;
   std::optional<SectionBiomes> biomes;
   // Covers block y from 16 * y to 16 * y + 15.
   std::int32_t y = 0;
@@ -77,6 +93,8 @@ struct Section {
   std::size_t biome_entry(unsigned x, unsigned y, unsigned z) const;
   // True for a section known to be all air without looking at its blocks one by one.
   bool is_empty() const;
+  // The 4,096 indices, from `indices` or `packed`, each at most the last entry; zeros without any.
+  void read_indices(std::uint16_t* out) const;
 
   friend bool operator==(const Section&, const Section&) = default;
 };
@@ -110,7 +128,9 @@ struct Chunk {
   // The same from an uncompressed chunk document, read in place without building its tree: the
   // same chunk and the same errors as `from_nbt` of `tervane_nbt::parse(document)`, a failure of
   // the parse given as `Decode` with its text, as `Region::chunk` gives it.
-  static std::expected<Chunk, Error> from_document(std::span<const std::uint8_t> document);
+  // With `Indices::Packed`, sections keep their indices packed in `document` (see `Section`).
+  static std::expected<Chunk, Error> from_document(std::span<const std::uint8_t> document,
+                                                   Indices indices = Indices::Unpacked);
 
   // Generated far enough to draw.
   bool is_complete() const;

@@ -253,5 +253,59 @@ TEST(Region, TheGameShapedRegionDecodesAsTheGameWroteIt) {
   EXPECT_GE(largest_palette, 20u);
 }
 
+// Decoded with its indices left packed, a chunk reads block for block as unpacked, in the layout
+// that fills whole words and in the older one whose values span them; a packed section too short
+// for its blocks fails the chunk as unpacking it would.
+TEST(Region, PackedSectionsReadAsUnpackedOnes) {
+  const Bytes bytes = tervane_testkit::game_shaped_region();
+  Region region = open_bytes(bytes);
+  std::vector<std::uint8_t> buffer;
+  for (const unsigned x : {0u, 9u, 31u}) {
+    const auto document = region.document(x, x, buffer);
+    ASSERT_TRUE(document.has_value() && document->has_value());
+    const std::vector<std::uint8_t> copy(document->value().begin(), document->value().end());
+    auto unpacked = Chunk::from_document(copy);
+    auto packed = Chunk::from_document(copy, Indices::Packed);
+    ASSERT_TRUE(unpacked.has_value() && packed.has_value());
+    ASSERT_EQ(packed->sections.size(), unpacked->sections.size());
+    std::size_t left_packed = 0;
+    std::array<std::uint16_t, 4096> read{};
+    for (std::size_t s = 0; s < packed->sections.size(); ++s) {
+      const Section& a = packed->sections[s];
+      const Section& b = unpacked->sections[s];
+      EXPECT_EQ(a.is_empty(), b.is_empty());
+      left_packed += a.packed && !a.indices ? 1 : 0;
+      a.read_indices(read.data());
+      for (unsigned i = 0; i < 4096; ++i) {
+        ASSERT_EQ(a.block(i % 16, i / 256, (i / 16) % 16), b.block(i % 16, i / 256, (i / 16) % 16)) << s << ' ' << i;
+        ASSERT_EQ(read[i], b.indices ? (*b.indices)[i] : 0) << s << ' ' << i;
+      }
+    }
+    EXPECT_GE(left_packed, 8u);
+  }
+  // Values spanning words, as before 1.16: 5 bits for 17 entries, 4,096 of them in 320 words.
+  std::vector<std::string> palette(17);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = "test:block_" + std::to_string(i);
+  std::vector<std::uint64_t> indices(4096);
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = (i * 7) % 17;
+  const auto document = tervane_nbt::to_bytes(testing::new_layout_chunk(2230, 0, {{.y = 4, .palette = palette, .indices = indices}}));
+  auto packed = Chunk::from_document(document, Indices::Packed);
+  ASSERT_TRUE(packed.has_value());
+  ASSERT_TRUE(packed->sections.front().packed.has_value());
+  EXPECT_TRUE(packed->sections.front().packed->spanning);
+  for (unsigned i = 0; i < 4096; ++i) {
+    ASSERT_EQ(packed->sections.front().block(i % 16, i / 256, (i / 16) % 16), palette[indices[i]]) << i;
+  }
+  // Cut short: one word fewer than the blocks need.
+  auto tag = testing::new_layout_chunk(3700, 0, {{.y = 0, .palette = palette, .indices = indices}});
+  auto& sections = *tag.get_if<tervane_nbt::Tag::Compound>()->at("sections").get_if<tervane_nbt::Tag::List>();
+  auto& states = *sections.front().get_if<tervane_nbt::Tag::Compound>()->at("block_states").get_if<tervane_nbt::Tag::Compound>();
+  states.at("data").get_if<tervane_nbt::Tag::LongArray>()->pop_back();
+  const auto short_document = tervane_nbt::to_bytes(tag);
+  EXPECT_EQ(Chunk::from_document(short_document, Indices::Packed).has_value(),
+            Chunk::from_document(short_document).has_value());
+  EXPECT_FALSE(Chunk::from_document(short_document, Indices::Packed).has_value());
+}
+
 }  // namespace
 }  // namespace tervane_anvil

@@ -34,8 +34,10 @@ class Scan {
       const Section& section = chunk.sections[s];
       SectionState& state = sections_[s];
       state.bottom = std::int64_t{section.y} * 16;
-      state.indices =
-          section.indices && section.indices->size() >= 4096 ? section.indices->data() : kFirstEntryEverywhere.data();
+      // Packed indices are unpacked when a column first reaches the section.
+      state.indices = section.indices && section.indices->size() >= 4096 ? section.indices->data()
+                      : section.packed                                  ? nullptr
+                                                                        : kFirstEntryEverywhere.data();
       state.entries = section.palette.size();
       state.empty = section.is_empty();
       state.classes = entries;
@@ -47,47 +49,73 @@ class Scan {
     names_.resize(entries);
   }
 
-  // The common column of a bounded scan at once: when the block at `max_y`, or the first below
-  // water starting there, is one already known to stop the scan, it is the column, without the
-  // scan's set-up. False, with `out` untouched, for every other case, which the scan then answers.
-  bool solid_top(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
-    if (!steps_ || sections_.empty()) {
-      return false;
-    }
-    const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
-    const std::int64_t top = sections_.front().bottom;
-    const auto s = static_cast<std::size_t>(static_cast<std::uint64_t>(top - floor) >> 4);
-    if (floor > top || s >= sections_.size()) {
-      return false;
-    }
-    const SectionState& state = sections_[s];
-    if (state.empty) {
-      return false;
-    }
-    // Water over a known solid block in the same section is passed here too: the sea floor.
-    const std::uint8_t* kinds = classes_.data() + state.classes;
+  // A column under open sky into `out`, left as it is when there is none. Nothing above hides
+  // what is below, so air and see-through blocks are passed alike; a section holding nothing but
+  // those, or nothing but those and water once water is met, is passed without reading its blocks:
+  // the sea over the floor and the sky over the ground.
+  void open_column(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
+    bool wet = false;
+    std::int32_t water_top = 0;
+    std::size_t water_section = 0;
     const std::size_t cell = z * 16 + x;
-    for (auto local = static_cast<std::ptrdiff_t>(max_y - floor); local >= 0; --local) {
-      const std::size_t entry = state.indices[static_cast<std::size_t>(local) * 256 + cell];
-      if (entry >= state.entries) {
-        return false;
-      }
-      const std::uint8_t kind = kinds[entry];
-      if (kind == Water) {
+    const std::size_t count = sections_.size();
+    for (std::size_t s = first_below(max_y); s < count; ++s) {
+      SectionState& state = sections_[s];
+      const std::int64_t bottom = state.bottom;
+      if (bottom > max_y || state.empty) {
         continue;
       }
-      if (kind != Solid) {
-        return false;
+      if (!state.summed_up) [[unlikely]] {
+        sum_up(s);
       }
-      const auto y = static_cast<std::int32_t>(floor + local);
+      if (state.passes || (wet && state.passes_wet)) {
+        continue;
+      }
+      const std::uint8_t* kinds = classes_.data() + state.classes;
+      const std::size_t entries = state.entries;
+      int local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
+      const std::uint16_t* column = state.indices + cell;
+      // Past the palette is air.
+      const auto kind_of = [&](int at) {
+        const std::size_t entry = column[static_cast<std::size_t>(at) * 256];
+        return entry < entries ? kinds[entry] : std::uint8_t{Air};
+      };
+      std::uint8_t kind = Air;
+      if (!wet) {
+        for (; local >= 0; --local) {
+          kind = kind_of(local);
+          if (kind == Solid || kind == Water) break;
+        }
+        if (local < 0) continue;
+        if (kind == Water) {
+          wet = true;
+          water_top = static_cast<std::int32_t>(bottom + local);
+          water_section = s;
+          if (state.passes_wet) continue;
+          --local;
+        }
+      }
+      // Under water: only a block to stop at matters.
+      if (kind != Solid) {
+        for (; local >= 0; --local) {
+          if (kind_of(local) == Solid) break;
+        }
+        if (local < 0) continue;
+      }
+      const auto top = static_cast<std::int32_t>(bottom + local);
       Column& found = out.emplace();
-      found.block = names_[state.classes + entry];
-      biome(found.biome, s, x, y, z);
-      found.y = y;
-      found.water_depth = max_y - y;
-      return true;
+      found.block = names_[state.classes + column[static_cast<std::size_t>(local) * 256]];
+      biome(found.biome, s, x, top, z);
+      found.y = top;
+      found.water_depth = wet ? water_top - top : 0;
+      return;
     }
-    return false;
+    if (wet) {
+      Column& found = out.emplace();
+      found.block = kWater;
+      biome(found.biome, water_section, x, water_top, z);
+      found.y = water_top;
+    }
   }
 
   // The column into `out`, left as it is when there is none. Written field by field: a column
@@ -111,6 +139,9 @@ class Scan {
       if (state.empty) {
         open = true;
         continue;
+      }
+      if (state.indices == nullptr) [[unlikely]] {
+        unpack(s);
       }
       std::uint8_t* kinds = classes + state.classes;
       std::string_view* kind_names = names + state.classes;
@@ -170,7 +201,47 @@ class Scan {
     bool biomes_found = false;
     bool one_biome = false;
     bool empty = false;
+    bool summed_up = false;   // once every entry has its class
+    bool passes = false;      // every entry air or see-through
+    bool passes_wet = false;  // or water
   };
+
+  // The indices of section `s`, when they are still packed.
+  void unpack(std::size_t s) {
+    SectionState& state = sections_[s];
+    if (state.indices != nullptr) {
+      return;
+    }
+    BlockIndices& indices = unpacked_.emplace_back(4096);
+    chunk_.sections[s].read_indices(indices.data());
+    state.indices = indices.data();
+  }
+
+  // Every entry of section `s` its class at once, and whether the section stops a column.
+  [[gnu::noinline]] void sum_up(std::size_t s) {
+    SectionState& state = sections_[s];
+    state.summed_up = true;
+    unpack(s);
+    std::uint8_t* kinds = classes_.data() + state.classes;
+    std::string_view* kind_names = names_.data() + state.classes;
+    bool passes = true;
+    bool passes_wet = true;
+    for (std::size_t entry = 0; entry < state.entries; ++entry) {
+      std::uint8_t kind = kinds[entry];
+      if (kind == Unknown) {
+        kind_names[entry] = chunk_.sections[s].palette[entry];
+        kind = class_of(kind_names[entry]);
+      }
+      if (kind == Other) {
+        kind = see_through_(kind_names[entry]) ? Clear : Solid;
+      }
+      kinds[entry] = kind;
+      passes = passes && (kind == Air || kind == Clear);
+      passes_wet = passes_wet && (kind == Air || kind == Clear || kind == Water);
+    }
+    state.passes = passes;
+    state.passes_wet = passes_wet;
+  }
 
   static Class class_of(std::string_view name) { return is_air(name) ? Air : name == kWater ? Water : Other; }
 
@@ -239,6 +310,7 @@ class Scan {
   // Each entry's name, kept when its class is first worked out: what a column found is named
   // from here, without going through its section's palette.
   std::pmr::vector<std::string_view> names_{&memory_};
+  std::vector<BlockIndices> unpacked_;  // of the sections decoded packed that a column reached
   bool falling_ = true;  // each section lower than the one before
   bool steps_ = true;    // and each right below it
 };
@@ -252,20 +324,36 @@ std::optional<Column> column(const Chunk& chunk, unsigned x, unsigned z, std::in
   return out;
 }
 
+void columns(const Chunk& chunk, std::int32_t max_y, bool under_roof, SeeThrough see_through,
+             std::vector<std::optional<Column>>& out) {
+  Scan scan(chunk, see_through);
+  out.resize(256);
+  for (unsigned i = 0; i < 256; ++i) {
+    out[i].reset();
+    scan.column(i % 16, i / 16, max_y, under_roof, out[i]);
+  }
+}
+
 std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_through) {
+  std::vector<std::optional<Column>> out;
+  columns(chunk, see_through, out);
+  return out;
+}
+
+void columns(const Chunk& chunk, SeeThrough see_through, std::vector<std::optional<Column>>& out) {
   const auto heights = chunk.heightmap(Heightmap::WorldSurface);
   Scan scan(chunk, see_through);
-  std::vector<std::optional<Column>> out(256);
+  out.resize(256);
   for (unsigned i = 0; i < 256; ++i) {
     const unsigned x = i % 16;
     const unsigned z = i / 16;
+    out[i].reset();
     if (!heights) {
-      scan.column(x, z, kWholeColumn, false, out[i]);
-    } else if (const auto max_y = (*heights)[i]; max_y && !scan.solid_top(x, z, *max_y, out[i])) {
-      scan.column(x, z, *max_y, false, out[i]);
+      scan.open_column(x, z, kWholeColumn, out[i]);
+    } else if (const auto max_y = (*heights)[i]) {
+      scan.open_column(x, z, *max_y, out[i]);
     }
   }
-  return out;
 }
 
 }  // namespace tervane_anvil::surface

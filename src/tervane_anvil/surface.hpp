@@ -46,10 +46,15 @@ class SeeThrough {
 // The open-sky surface of all 256 columns, index z * 16 + x, bounded by the chunk's own
 // WORLD_SURFACE heightmap when it has one.
 std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_through);
+// The same into `out`, which is made 256 long, for a caller that scans chunk after chunk.
+void columns(const Chunk& chunk, SeeThrough see_through, std::vector<std::optional<Column>>& out);
 
 // One column at or below `max_y`. With `under_roof`, solid blocks are passed over until air is
 // met, which lets a map look beneath a ceiling such as the Nether's.
 std::optional<Column> column(const Chunk& chunk, unsigned x, unsigned z, std::int32_t max_y, bool under_roof,
                              SeeThrough see_through);
+// All 256 columns as `column` gives them, index z * 16 + x, into `out` (made 256 long).
+void columns(const Chunk& chunk, std::int32_t max_y, bool under_roof, SeeThrough see_through,
+             std::vector<std::optional<Column>>& out);
 
 }  // namespace tervane_anvil::surface

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "tervane_nbt/tag.hpp"
 #include "tervane_nbt/writer.hpp"
@@ -85,6 +87,17 @@ enum Id : std::uint8_t {
   LichenSouth,
   LichenUp,
   LichenDown,
+  SnowyGrass,
+  Snow1,
+  Snow2,
+  Snow3,
+  SnowBlock,
+  PowderSnow,
+  SpruceLog,
+  SpruceLeaves,
+  Seagrass,
+  Kelp,
+  KelpPlant,
   Count
 };
 
@@ -172,6 +185,17 @@ const std::array<Block, Count>& blocks() {
         {"up", "false"},
         {"waterlogged", "false"},
         {"west", "false"}}},
+      {"minecraft:grass_block", {{"snowy", "true"}}},
+      {"minecraft:snow", {{"layers", "1"}}},
+      {"minecraft:snow", {{"layers", "2"}}},
+      {"minecraft:snow", {{"layers", "3"}}},
+      {"minecraft:snow_block", {}},
+      {"minecraft:powder_snow", {}},
+      {"minecraft:spruce_log", {{"axis", "y"}}},
+      {"minecraft:spruce_leaves", {{"distance", "1"}, {"persistent", "false"}, {"waterlogged", "false"}}},
+      {"minecraft:seagrass", {}},
+      {"minecraft:kelp", {{"age", "21"}}},
+      {"minecraft:kelp_plant", {}},
   }};
   return table;
 }
@@ -188,11 +212,28 @@ class Column {
   std::vector<Id> cells_ = std::vector<Id>(static_cast<std::size_t>(16 * 16 * kHeight), Air);
 };
 
+// Within one tile: oceans some twenty blocks deep, beaches, plains, and snowy slopes and peaks
+// past y 100, so that columns reach far down through water, trees and snow.
 int surface_height(int world_x, int world_z) {
   const double x = world_x, z = world_z;
-  return 66 +
-         static_cast<int>(std::lround(7 * std::sin(x / 23.0) + 5 * std::cos(z / 17.0) + 3 * std::sin((x + z) / 9.0)));
+  double h = 64 + 30 * std::sin(x / 57.0) * std::cos(z / 71.0) + 12 * std::sin((x - 2 * z) / 37.0) +
+             5 * std::sin(x / 13.0) + 4 * std::cos(z / 11.0) + 2 * std::sin((x + z) / 5.0);
+  if (h < 40) h = 40 - (40 - h) / 3;  // ocean floors level out
+  return static_cast<int>(std::lround(h));
 }
+
+constexpr int kSnowLine = 96;
+constexpr int kPeakLine = 108;
+
+bool is_air(Id id) { return id == Air || id == CaveAir; }
+// What the game's OCEAN_FLOOR heightmap passes over: air, fluids and blocks one walks through.
+bool passable(Id id) {
+  return is_air(id) || id == Water || id == Lava || id == ShortGrass || id == Poppy || id == Dandelion ||
+         id == Seagrass || id == Kelp || id == KelpPlant || id == Snow1 || id == LichenNorth || id == LichenSouth ||
+         id == LichenUp || id == LichenDown;
+}
+bool is_fluid(Id id) { return id == Water || id == Lava || id == Seagrass || id == Kelp || id == KelpPlant; }
+bool is_leaves(Id id) { return id == Leaves1 || id == Leaves2 || id == Leaves3 || id == SpruceLeaves; }
 
 bool replaceable(Id id) { return id == Stone || id == Deepslate || id == Dirt || id == Gravel; }
 
@@ -213,6 +254,10 @@ void blob(Column& column, int cx, int cy, int cz, int radius, Id id, Where where
 struct ChunkBlocks {
   Column column;
   std::array<int, 256> heights{};  // the highest non-air block of each column, plus one
+  // The four heightmaps as the game counts them: WORLD_SURFACE (`heights`), OCEAN_FLOOR,
+  // MOTION_BLOCKING and MOTION_BLOCKING_NO_LEAVES.
+  std::array<std::array<int, 256>, 3> others{};
+  std::array<std::string_view, 16> biomes;  // of each 4 x 4 cell at the surface, x fastest
   std::vector<std::pair<std::array<int, 3>, Id>> entities;
 };
 
@@ -226,12 +271,33 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
       for (int y = kMinY; y < h; ++y) {
         Id id = y < kMinY + 4 && roll(kMinY + 5 - y) == 0 ? Bedrock : y < 0 ? Deepslate : Stone;
         if (y == kMinY) id = Bedrock;
-        if (y >= h - 4) id = h <= kSeaLevel ? (y >= h - 2 ? Sand : Gravel) : (y == h - 1 ? Grass : Dirt);
+        if (y >= h - 4) {
+          if (h <= kSeaLevel + 1) {
+            id = y >= h - 2 ? (h < 48 ? (roll(3) == 0 ? Clay : Gravel) : Sand) : Gravel;
+          } else if (h < kPeakLine) {
+            id = y == h - 1 ? (h >= kSnowLine ? SnowyGrass : Grass) : Dirt;
+          } else if (y == h - 1) {
+            id = roll(3) == 0 ? SnowBlock : roll(5) == 0 ? PowderSnow : Stone;
+          }
+        }
         c.at(x, y, z) = id;
       }
       for (int y = h; y <= kSeaLevel; ++y) c.at(x, y, z) = Water;
-      if (h > kSeaLevel + 1 && roll(6) == 0)
+      if (h < kSeaLevel) {
+        // Sea floor plants, and kelp standing up to below the surface.
+        if (roll(3) == 0) {
+          c.at(x, h, z) = Seagrass;
+        } else if (roll(6) == 0) {
+          const int top = h + roll(kSeaLevel - h);
+          for (int y = h; y < top; ++y) c.at(x, y, z) = KelpPlant;
+          c.at(x, top, z) = Kelp;
+        }
+      } else if (h >= kSnowLine) {
+        const Id ground = c.at(x, h - 1, z);
+        if (ground != SnowBlock && ground != PowderSnow) c.at(x, h, z) = roll(6) == 0 ? Snow2 : roll(9) == 0 ? Snow3 : Snow1;
+      } else if (h > kSeaLevel + 1 && roll(6) == 0) {
         c.at(x, h, z) = roll(8) == 0 ? (roll(2) ? Poppy : Dandelion) : ShortGrass;
+      }
     }
   }
   // Rock and ore blobs, deeper ores below y 0.
@@ -247,7 +313,7 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
   }
   // Caves: worms of air, lava pools at the bottom and water at the sides of some.
   for (int i = 0; i < 6; ++i) {
-    double x = roll(16), y = kMinY + 8 + roll(100), z = roll(16);
+    double x = roll(16), y = kMinY + 8 + roll(150), z = roll(16);
     for (int step = 0; step < 24; ++step) {
       const Id fill = y < kMinY + 10 ? Lava : CaveAir;
       blob(c, static_cast<int>(x), static_cast<int>(y), static_cast<int>(z), 2 + roll(2), fill,
@@ -277,24 +343,48 @@ ChunkBlocks terrain(int chunk_x, int chunk_z, std::mt19937& rng) {
     c.at(x + 1, y - 1, z) = Chest;
     out.entities.push_back({{x + 1, y - 1, z}, Chest});
   }
-  // Trees on land.
-  for (int i = 0; i < 2; ++i) {
+  for (int cell = 0; cell < 16; ++cell) {
+    const int h = surface_height(chunk_x * 16 + (cell % 4) * 4 + 2, chunk_z * 16 + (cell / 4) * 4 + 2);
+    const bool wooded = std::sin((chunk_x * 16 + cell % 4 * 4) / 31.0) > 0.3;
+    out.biomes[static_cast<std::size_t>(cell)] = h <= 45               ? "minecraft:deep_ocean"
+                                                 : h <= kSeaLevel      ? "minecraft:ocean"
+                                                 : h <= kSeaLevel + 2  ? "minecraft:beach"
+                                                 : h < kSnowLine       ? (wooded ? "minecraft:forest" : "minecraft:plains")
+                                                 : h < kPeakLine       ? "minecraft:snowy_slopes"
+                                                                       : "minecraft:frozen_peaks";
+  }
+  // Trees on land: oaks, and spruces with snow on them up the slopes.
+  for (int i = 0; i < 4; ++i) {
     const int x = 2 + roll(12), z = 2 + roll(12);
     const int h = surface_height(chunk_x * 16 + x, chunk_z * 16 + z);
-    if (h <= kSeaLevel + 1) continue;
-    for (int d = 3; d >= 1; --d)
-      blob(c, x, h + 5, z, d,
-           d == 1   ? Leaves1
-           : d == 2 ? Leaves2
-                    : Leaves3,
-           [](Id id) { return id == Air || id == ShortGrass || id == Leaves2 || id == Leaves3; });
-    for (int y = h; y < h + 5; ++y) c.at(x, y, z) = OakLog;
+    if (h <= kSeaLevel + 1 || h >= kPeakLine) continue;
+    const auto open = [](Id id) {
+      return is_air(id) || id == ShortGrass || id == Snow1 || id == Snow2 || id == Snow3 || id == Leaves2 || id == Leaves3;
+    };
+    if (h >= kSnowLine) {
+      for (int d = 3; d >= 1; --d) blob(c, x, h + 3 + 2 * (3 - d), z, d, SpruceLeaves, open);
+      for (int y = h; y < h + 7; ++y) c.at(x, y, z) = SpruceLog;
+    } else {
+      for (int d = 3; d >= 1; --d) blob(c, x, h + 5, z, d, d == 1 ? Leaves1 : d == 2 ? Leaves2 : Leaves3, open);
+      for (int y = h; y < h + 5; ++y) c.at(x, y, z) = OakLog;
+    }
   }
   for (int z = 0; z < 16; ++z) {
     for (int x = 0; x < 16; ++x) {
+      const auto i = static_cast<std::size_t>(x + z * 16);
       int y = kMinY + kHeight - 1;
-      while (y >= kMinY && c.at(x, y, z) == Air) --y;
-      out.heights[static_cast<std::size_t>(x + z * 16)] = y + 1;
+      while (y >= kMinY && is_air(c.at(x, y, z))) --y;
+      if (y >= kSnowLine && y + 1 < kMinY + kHeight && c.at(x, y, z) == SpruceLeaves) c.at(x, ++y, z) = Snow1;
+      out.heights[i] = y + 1;
+      for (int k = 0; k < 3; ++k) {
+        const auto counted = [k](Id id) {
+          if (k == 0) return !passable(id);
+          return (!passable(id) || is_fluid(id)) && (k == 1 || !is_leaves(id));
+        };
+        int top = y;
+        while (top >= kMinY && !counted(c.at(x, top, z))) --top;
+        out.others[static_cast<std::size_t>(k)][i] = top + 1;
+      }
     }
   }
   return out;
@@ -347,16 +437,25 @@ Tag section(ChunkBlocks& chunk, int section_y, std::mt19937& rng) {
   }
   states.emplace("palette", Tag(std::move(palette)));
 
-  // Biomes: plains at the surface, caves of two kinds below.
+  // Biomes: those of the surface from y 48 up, caves of two kinds below.
   Tag::List biome_palette;
   Compound biomes;
+  std::vector<std::uint32_t> cells(64);
   if (section_y >= 3) {
-    biome_palette.push_back(Tag("minecraft:plains"));
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < 64; ++i) {
+      const std::string_view name = chunk.biomes[i % 16];
+      auto at = std::ranges::find(names, name);
+      if (at == names.end()) at = names.insert(names.end(), name);
+      cells[i] = static_cast<std::uint32_t>(at - names.begin());
+    }
+    for (const auto name : names) biome_palette.push_back(Tag(std::string(name)));
   } else {
     biome_palette = {Tag("minecraft:plains"), Tag("minecraft:dripstone_caves"), Tag("minecraft:lush_caves")};
-    std::vector<std::uint32_t> cells(64);
     for (auto& cell : cells) cell = rng() % 5 == 0 ? 1 + rng() % 2 : 0;
-    biomes.emplace("data", Tag(pack(cells, 2)));
+  }
+  if (biome_palette.size() > 1) {
+    biomes.emplace("data", Tag(pack(cells, static_cast<unsigned>(std::bit_width(biome_palette.size() - 1)))));
   }
   biomes.emplace("palette", Tag(std::move(biome_palette)));
 
@@ -426,12 +525,15 @@ Tag chunk_tag(int chunk_x, int chunk_z, std::mt19937& rng) {
   Tag::List entities;
   for (const auto& [at, id] : chunk.entities) entities.push_back(block_entity(at, id, chunk_x, chunk_z, rng));
 
-  // All four heightmaps from the same heights (the leaves and fluids the game tells apart matter
-  // not for the shape): 9 bits, seven to a word.
-  std::vector<std::uint32_t> heights(256);
-  for (std::size_t i = 0; i < 256; ++i) heights[i] = static_cast<std::uint32_t>(chunk.heights[i] - kMinY);
+  // The four heightmaps, counted from the bottom: 9 bits, seven to a word.
   Compound heightmaps;
-  for (const char* name : {"MOTION_BLOCKING", "MOTION_BLOCKING_NO_LEAVES", "OCEAN_FLOOR", "WORLD_SURFACE"}) {
+  const std::pair<const char*, const std::array<int, 256>*> maps[] = {{"WORLD_SURFACE", &chunk.heights},
+                                                                      {"OCEAN_FLOOR", &chunk.others[0]},
+                                                                      {"MOTION_BLOCKING", &chunk.others[1]},
+                                                                      {"MOTION_BLOCKING_NO_LEAVES", &chunk.others[2]}};
+  for (const auto& [name, map] : maps) {
+    std::vector<std::uint32_t> heights(256);
+    for (std::size_t i = 0; i < 256; ++i) heights[i] = static_cast<std::uint32_t>((*map)[i] - kMinY);
     heightmaps.emplace(name, Tag(pack(heights, 9)));
   }
 

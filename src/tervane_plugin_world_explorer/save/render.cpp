@@ -1,6 +1,8 @@
 #include "tervane_plugin_world_explorer/save/render.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <set>
 #include <string>
@@ -23,29 +25,85 @@ std::uint8_t blend(std::uint8_t over, std::uint8_t under, double a) {
 }
 
 // Lookups by name for one chunk at a time. A column's block and biome are views into the chunk's
-// palettes, so a name met again has the same address and length, and a short scan of those
-// replaces hashing the name for every column.
+// palettes, so a name met again has the same address and length: it is found by its address in a
+// small table instead of hashing the name, for the palette entry the scan asked about and for every
+// column it then tops.
 template <class T>
 class ChunkNames {
  public:
-  void clear() { entries_.clear(); }
+  void clear() {
+    ++generation_;
+    used_ = 0;
+  }
   template <class Find>
   T get(std::string_view name, const Find& find) {
-    for (const auto& entry : entries_) {
-      if (entry.data == name.data() && entry.size == name.size()) return entry.value;
+    if (name.data() == last_.data && name.size() == last_.size && last_.generation == generation_) {
+      return last_.value;  // the column before's, most often
     }
-    T value = find(name);
-    entries_.push_back(Entry{name.data(), name.size(), value});
-    return value;
+    last_ = look_up(name, find);
+    return last_.value;
   }
 
  private:
+  static constexpr std::size_t slots = 256;
   struct Entry {
-    const char* data;
-    std::size_t size;
-    T value;
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::uint64_t generation = 0;
+    T value{};
   };
-  std::vector<Entry> entries_;
+  template <class Find>
+  Entry look_up(std::string_view name, const Find& find) {
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    std::size_t slot = static_cast<std::size_t>((address * 0x9E3779B97F4A7C15u) >> 56) & (slots - 1);
+    for (;; slot = (slot + 1) & (slots - 1)) {
+      Entry& entry = entries_[slot];
+      if (entry.generation != generation_) {
+        const Entry found{name.data(), name.size(), generation_, find(name)};
+        if (used_ < slots / 2) {  // beyond that, a chunk of huge palettes looks its names up each time
+          entry = found;
+          ++used_;
+        }
+        return found;
+      }
+      if (entry.data == name.data() && entry.size == name.size()) return entry;
+    }
+  }
+  std::vector<Entry> entries_ = std::vector<Entry>(slots);
+  Entry last_;
+  std::uint64_t generation_ = 1;
+  std::size_t used_ = 0;
+};
+
+// Colours as 0xRRGGBB within the drawing: a colour built up byte by byte in memory and read back
+// whole stalls the processor, once for every column.
+std::uint32_t packed(colors::Rgb rgb) {
+  return (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | std::uint32_t{rgb.blue};
+}
+colors::Rgb unpacked(std::uint32_t rgb) {
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)};
+}
+
+// Water laid over the ground for the last few grounds, waters and depths met: a sea floor repeats
+// them from column to column.
+class UnderWater {
+ public:
+  std::uint32_t get(std::uint32_t ground, std::uint32_t water, std::int32_t depth) {
+    if (depth < 0 || depth > 0x7FFF) return packed(under_water(unpacked(ground), unpacked(water), depth));
+    // Never 0, an empty slot's key.
+    const std::uint64_t key = (std::uint64_t{ground} << 40) | (std::uint64_t{water} << 16) | 0x8000 |
+                              static_cast<std::uint64_t>(depth);
+    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 58)];
+    if (slot.key != key) slot = Slot{key, packed(under_water(unpacked(ground), unpacked(water), depth))};
+    return slot.rgb;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t rgb = 0;
+  };
+  std::array<Slot, 64> slots_{};
 };
 
 // A record with neither a status nor any section is something other than a chunk: drawn, it
@@ -70,7 +128,7 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   out.image = ImageData{side, side, std::vector<std::uint8_t>(side * side * 4, 0)};
   out.coverage.assign(side * side, 0);
   std::vector<std::int32_t> heights(side * side, 0);
-  std::vector<bool> has_height(side * side, false);
+  std::vector<std::uint8_t> has_height(side * side, 0);
   std::set<std::string, std::less<>> unlisted;
   std::vector<std::uint8_t> buffer;
   bool any = false;
@@ -91,6 +149,13 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   };
   constexpr std::uint8_t tinted = colors::grass_tinted | colors::foliage_tinted | colors::water_tinted;
   std::vector<std::optional<tervane_anvil::surface::Column>> tops(256);
+  UnderWater laid_over;
+  // The colours of the column before, which the next one most often shares.
+  const colors::Block* last_block = nullptr;
+  const colors::Tint* last_tint = nullptr;
+  std::uint32_t last_rgb = 0;
+  const colors::Tint* last_water_tint = nullptr;
+  std::uint32_t last_water = 0;
 
   for (unsigned cz = 0; cz < 16; ++cz) {
     for (unsigned cx = 0; cx < 16; ++cx) {
@@ -98,38 +163,50 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       auto document = region.document(first_x + cx, first_z + cz, buffer);
       if (!document || !*document) continue;
       any = true;  // stored, even when it then fails to decode
-      auto chunk = tervane_anvil::Chunk::from_document(**document);
+      // A column rarely reaches more than a section or two: the others stay packed.
+      auto chunk = tervane_anvil::Chunk::from_document(**document, tervane_anvil::Indices::Packed);
       if (!chunk || !chunk->is_complete() || !is_chunk(*chunk)) continue;
       blocks.clear();
       tints.clear();
       if (under_roof) {
-        for (unsigned i = 0; i < 256; ++i) {
-          tops[i] = tervane_anvil::surface::column(*chunk, i % 16, i / 16, top_y, true, see_through);
-        }
+        tervane_anvil::surface::columns(*chunk, top_y, true, see_through, tops);
       } else {
-        tops = tervane_anvil::surface::columns(*chunk, see_through);
+        tervane_anvil::surface::columns(*chunk, see_through, tops);
       }
       for (unsigned i = 0; i < 256; ++i) {
         const std::size_t pixel = (cz * 16 + i / 16) * side + cx * 16 + i % 16;
-        colors::Rgb rgb = bare_column_color;
+        std::uint32_t rgb = packed(bare_column_color);
         if (const auto& top = tops[i]) {
+          const colors::Tint* tint = nullptr;
           if (const colors::Block* block = block_of(top->block)) {
-            rgb = (block->kind & tinted) != 0 ? colors::Table::color(*block, tint_of(top->biome))
-                                              : colors::Rgb{block->red, block->green, block->blue};
+            if ((block->kind & tinted) == 0) {
+              rgb = packed({block->red, block->green, block->blue});
+            } else if (tint = &tint_of(top->biome); block == last_block && tint == last_tint) {
+              rgb = last_rgb;
+            } else {
+              rgb = last_rgb = packed(colors::Table::color(*block, *tint));
+              last_block = block;
+              last_tint = tint;
+            }
           } else {
-            rgb = unlisted_color;
+            rgb = packed(unlisted_color);
             note_unlisted(unlisted, top->block);
           }
           if (top->water_depth > 0 && water != nullptr) {
-            rgb = under_water(rgb, colors::Table::color(*water, tint_of(top->biome)), top->water_depth);
+            if (tint == nullptr) tint = &tint_of(top->biome);
+            if (tint != last_water_tint) {
+              last_water = packed(colors::Table::color(*water, *tint));
+              last_water_tint = tint;
+            }
+            rgb = laid_over.get(rgb, last_water, top->water_depth);
           }
           heights[pixel] = top->y + top->water_depth;
-          has_height[pixel] = true;
+          has_height[pixel] = 1;
         }
         auto* rgba = &out.image.rgba[pixel * 4];
-        rgba[0] = rgb.red;
-        rgba[1] = rgb.green;
-        rgba[2] = rgb.blue;
+        rgba[0] = static_cast<std::uint8_t>(rgb >> 16);
+        rgba[1] = static_cast<std::uint8_t>(rgb >> 8);
+        rgba[2] = static_cast<std::uint8_t>(rgb);
         rgba[3] = 255;
         out.coverage[pixel] = covered;
       }
@@ -138,9 +215,9 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   if (!any) return TileReply{TileReply::Empty{}};
 
   for (std::size_t pixel = 0; pixel < side * side; ++pixel) {
-    if (!has_height[pixel]) continue;
+    if (has_height[pixel] == 0) continue;
     unsigned factor = 220;
-    if (pixel >= side && has_height[pixel - side]) {
+    if (pixel >= side && has_height[pixel - side] != 0) {
       const auto north = heights[pixel - side];
       if (heights[pixel] > north) factor = 255;
       if (heights[pixel] < north) factor = 180;

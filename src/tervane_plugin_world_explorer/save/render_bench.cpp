@@ -1,12 +1,18 @@
-// Drawing a save-map tile against decoding its chunks: each pass decodes the 256 chunks of one
-// tile of the test kit's game-shaped region with the region reader alone, then draws the same
-// tile; `vs_decode` is the drawing time over the decoding time (at most 1.5), in processor time
-// of the thread, with the min and median over five runs.
+// Drawing a save-map tile against inflating its chunks: each pass inflates the 256 stored chunks
+// of one tile of the test kit's real-shaped region with libdeflate and nothing else, as the region
+// reader does, then draws the same tile (read, inflate, decode, surface, colours, relief).
+// `vs_inflate` is the drawing time over the inflating time, at most 1.5, in processor time of the
+// thread, the two interleaved pass by pass; `vs_decode` the drawing time over reading and decoding
+// the chunks alone. Each of five runs fails above the target; min and median over the runs.
 
+#include <libdeflate.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <span>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +26,8 @@ namespace render_bench {
 
 using namespace tervane_plugin_world_explorer::save;
 
+constexpr double target = 1.5;
+
 struct ThreadClock {
   using duration = std::chrono::nanoseconds;
   using time_point = std::chrono::time_point<ThreadClock>;
@@ -31,35 +39,68 @@ struct ThreadClock {
 };
 
 double minimum(const std::vector<double>& values) { return *std::ranges::min_element(values); }
+double seconds(ThreadClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void draw_save_tile_vs_decode(benchmark::State& state) {
+void draw_save_tile_vs_inflate(benchmark::State& state) {
   static const auto bytes = tervane_testkit::game_shaped_region();
+  // The tile's stored chunks as the region holds them: the 5-byte chunk header, then zlib data.
+  std::vector<std::span<const std::uint8_t>> stored;
+  for (std::size_t z = 0; z < 16; ++z) {
+    for (std::size_t x = 0; x < 16; ++x) {
+      const std::size_t i = z * 32 + x;
+      const std::size_t sector =
+          (std::size_t{bytes[4 * i]} << 16) | (std::size_t{bytes[4 * i + 1]} << 8) | bytes[4 * i + 2];
+      const std::uint8_t* at = bytes.data() + sector * 4096;
+      const std::size_t length =
+          (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
+      stored.emplace_back(at + 5, length - 1);
+    }
+  }
   auto region = tervane_anvil::Region::open(std::make_unique<tervane_anvil::MemorySource>(bytes), 0, 0);
   const colors::Table& table = colors::tables().back();
   const std::function<bool()> never = [] { return false; };
   std::vector<std::uint8_t> buffer;
+  std::vector<std::uint8_t> inflated(8 << 20);
+  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  ThreadClock::duration inflating{};
   ThreadClock::duration decoding{};
   ThreadClock::duration drawing{};
   for (auto _ : state) {
     const auto start = ThreadClock::now();
+    for (const auto data : stored) {
+      std::size_t produced = 0;
+      benchmark::DoNotOptimize(libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), inflated.data(),
+                                                          inflated.size(), &produced));
+    }
+    const auto inflated_at = ThreadClock::now();
     for (unsigned z = 0; z < 16; ++z) {
       for (unsigned x = 0; x < 16; ++x) {
         const auto document = region->document(x, z, buffer);
-        const auto& stored = document.value();
-        if (stored) benchmark::DoNotOptimize(tervane_anvil::Chunk::from_document(*stored));
+        if (const auto& in = document.value()) benchmark::DoNotOptimize(tervane_anvil::Chunk::from_document(*in));
       }
     }
-    const auto middle = ThreadClock::now();
+    const auto decoded_at = ThreadClock::now();
     benchmark::DoNotOptimize(render::draw(*region, 0, 0, table, false, render::open_sky, never));
     const auto end = ThreadClock::now();
-    decoding += middle - start;
-    drawing += end - middle;
-    state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+    inflating += inflated_at - start;
+    decoding += decoded_at - inflated_at;
+    drawing += end - decoded_at;
+    state.SetIterationTime(seconds(end - decoded_at));
   }
-  state.counters["vs_decode"] = std::chrono::duration<double>(drawing) / std::chrono::duration<double>(decoding);
+  const double ratio = seconds(drawing) / seconds(inflating);
+  state.counters["vs_inflate"] = ratio;
+  state.counters["vs_decode"] = seconds(drawing) / seconds(decoding);
+  if (ratio > target) {
+    state.SkipWithError(("above its target: drawing takes " + std::to_string(ratio) + " x inflating, at most " +
+                         std::to_string(target))
+                            .c_str());
+  }
 }
-BENCHMARK(draw_save_tile_vs_decode)
+// A fixed count of passes: a run that fails is not run again with more.
+BENCHMARK(draw_save_tile_vs_inflate)
     ->UseManualTime()
+    ->Iterations(24)
     ->Repetitions(5)
     ->ComputeStatistics("min", minimum)
     ->ReportAggregatesOnly()
