@@ -1,6 +1,7 @@
 #include "tervane_cubiomes/terrain/nether_terrain.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "tervane_cubiomes/kit/java_random.hpp"
@@ -76,7 +77,11 @@ double sample_blended_noise(const NetherTerrain& terrain, std::int32_t x, std::i
   return value / 128.0;
 }
 
-double nether_density(const NetherTerrain& terrain, std::int32_t x, std::int32_t y, std::int32_t z) {
+namespace {
+
+// The game's density at a block: the eight corners of its cell (4 x 8 x 4 blocks) blended.
+template <class Corner>
+double blended_density(std::int32_t x, std::int32_t y, std::int32_t z, const Corner& corner) {
   const std::int32_t x0 = x & ~3;
   const std::int32_t y0 = y & ~7;
   const std::int32_t z0 = z & ~3;
@@ -84,7 +89,7 @@ double nether_density(const NetherTerrain& terrain, std::int32_t x, std::int32_t
   const double fy = (y & 7) / 8.0;
   const double fz = (z & 3) / 4.0;
   const auto along_y = [&](std::int32_t cx, std::int32_t cz) {
-    return lerp(fy, corner_density(terrain, cx, y0, cz), corner_density(terrain, cx, y0 + 8, cz));
+    return lerp(fy, corner(cx, y0, cz), corner(cx, y0 + 8, cz));
   };
   const double near = lerp(fx, along_y(x0, z0), along_y(x0 + 4, z0));
   const double far = lerp(fx, along_y(x0, z0 + 4), along_y(x0 + 4, z0 + 4));
@@ -92,12 +97,38 @@ double nether_density(const NetherTerrain& terrain, std::int32_t x, std::int32_t
   return d / 2.0 - d * d * d / 24.0;
 }
 
+}  // namespace
+
+double nether_density(const NetherTerrain& terrain, std::int32_t x, std::int32_t y, std::int32_t z) {
+  return blended_density(x, y, z, [&](std::int32_t cx, std::int32_t cy, std::int32_t cz) {
+    return corner_density(terrain, cx, cy, cz);
+  });
+}
+
 std::int32_t nether_fossil_y(const NetherTerrain& terrain, std::int32_t x, std::int32_t z, std::int32_t start_y) {
+  // The scan reads each level twice and each reading blends eight corners of forty noise
+  // octaves: the corners of the column's cells are worked out once each instead.
+  constexpr std::int32_t base = kFossilFloor & ~7;
+  constexpr std::size_t levels = (256 - base) / 8 + 2;
+  if (start_y <= kFossilFloor || start_y >= 256) return 0;
+  std::array<std::array<double, levels>, 4> corners{};
+  std::array<std::array<bool, levels>, 4> known{};
+  const std::int32_t x0 = x & ~3;
+  const std::int32_t z0 = z & ~3;
+  const auto corner = [&](std::int32_t cx, std::int32_t cy, std::int32_t cz) {
+    const auto column = static_cast<std::size_t>((cx - x0) / 4 + 2 * ((cz - z0) / 4));
+    const auto level = static_cast<std::size_t>((cy - base) / 8);
+    if (!known[column][level]) {
+      corners[column][level] = corner_density(terrain, cx, cy, cz);
+      known[column][level] = true;
+    }
+    return corners[column][level];
+  };
   std::int32_t n = start_y;
   while (n > kFossilFloor) {
-    const double above = nether_density(terrain, x, n, z);
+    const double above = blended_density(x, n, z, corner);
     --n;
-    if (above <= 0 && nether_density(terrain, x, n, z) > 0) return n;
+    if (above <= 0 && blended_density(x, n, z, corner) > 0) return n;
   }
   return 0;
 }
