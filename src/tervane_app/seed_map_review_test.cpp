@@ -95,7 +95,8 @@ TEST(SeedMapReview, EveryLayerInEachDimensionInBothTones) {
           std::chrono::seconds(240)))
           << shot.name;
       EXPECT_TRUE(view.failures.empty()) << shot.name;
-      for (const auto& [key, message] : view.objects.failed) ADD_FAILURE() << shot.name << ": " << key.overlay << ": " << message;
+      for (const auto& [key, message] : view.objects.failed)
+        ADD_FAILURE() << shot.name << ": " << key.overlay << ": " << message;
       QCoreApplication::processEvents();
       const std::string name = std::string("seed-map-") + shot.name +
                                (tone == tervane_ui::theme::spec::Tone::Dark ? "-dark.png" : "-light.png");

@@ -31,9 +31,31 @@ std::string outcome(const std::expected<GeneralBytes, JsonError>& read) {
 
 TEST(JsonBytes, ReadsEveryShapeAsTheGeneralReaderDoes) {
   const char* const texts[] = {
-      "[]", "[0]", "[255]", "[0,1,9,10,99,100,199,255]", "[ 1, 2 ,3 ]", "[1,2, 3]", "[1,2,3,\n4]",
-      "[256]", "[1,2,1000]", "[1,-1]", "[1,1.5]", "[1,1e2]", "[01]", "[1,00]", "[1,]", "[,1]", "[1",
-      "[1,2", "[1 2]", "[1,\"a\"]", "[1,null]", "[1,[2]]", "{}", "\"x\"", "[9999999999999999999999]",
+      "[]",
+      "[0]",
+      "[255]",
+      "[0,1,9,10,99,100,199,255]",
+      "[ 1, 2 ,3 ]",
+      "[1,2, 3]",
+      "[1,2,3,\n4]",
+      "[256]",
+      "[1,2,1000]",
+      "[1,-1]",
+      "[1,1.5]",
+      "[1,1e2]",
+      "[01]",
+      "[1,00]",
+      "[1,]",
+      "[,1]",
+      "[1",
+      "[1,2",
+      "[1 2]",
+      "[1,\"a\"]",
+      "[1,null]",
+      "[1,[2]]",
+      "{}",
+      "\"x\"",
+      "[9999999999999999999999]",
       "[1,2]x",
   };
   for (const char* text : texts) {
@@ -43,6 +65,7 @@ TEST(JsonBytes, ReadsEveryShapeAsTheGeneralReaderDoes) {
 
 TEST(JsonBytes, WritesTheSameTextAsTheGeneralWriter) {
   std::vector<std::uint8_t> all;
+  all.reserve(256);
   for (int value = 0; value < 256; ++value) all.push_back(static_cast<std::uint8_t>(value));
   for (const auto& values : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{7}, all}) {
     EXPECT_EQ(*write_compact(values), *write_compact(GeneralBytes{values}));

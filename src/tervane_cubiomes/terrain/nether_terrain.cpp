@@ -100,9 +100,8 @@ double blended_density(std::int32_t x, std::int32_t y, std::int32_t z, const Cor
 }  // namespace
 
 double nether_density(const NetherTerrain& terrain, std::int32_t x, std::int32_t y, std::int32_t z) {
-  return blended_density(x, y, z, [&](std::int32_t cx, std::int32_t cy, std::int32_t cz) {
-    return corner_density(terrain, cx, cy, cz);
-  });
+  return blended_density(
+      x, y, z, [&](std::int32_t cx, std::int32_t cy, std::int32_t cz) { return corner_density(terrain, cx, cy, cz); });
 }
 
 std::int32_t nether_fossil_y(const NetherTerrain& terrain, std::int32_t x, std::int32_t z, std::int32_t start_y) {
@@ -116,8 +115,10 @@ std::int32_t nether_fossil_y(const NetherTerrain& terrain, std::int32_t x, std::
   const std::int32_t x0 = x & ~3;
   const std::int32_t z0 = z & ~3;
   const auto corner = [&](std::int32_t cx, std::int32_t cy, std::int32_t cz) {
-    const auto column = static_cast<std::size_t>((cx - x0) / 4 + 2 * ((cz - z0) / 4));
-    const auto level = static_cast<std::size_t>((cy - base) / 8);
+    const std::int32_t column_index = (cx - x0) / 4 + 2 * ((cz - z0) / 4);
+    const std::int32_t level_index = (cy - base) / 8;
+    const auto column = static_cast<std::size_t>(column_index);
+    const auto level = static_cast<std::size_t>(level_index);
     if (!known[column][level]) {
       corners[column][level] = corner_density(terrain, cx, cy, cz);
       known[column][level] = true;
