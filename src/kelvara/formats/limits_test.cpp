@@ -86,6 +86,20 @@ Bytes gzip_of_zeros(std::size_t size) {
   return out;
 }
 
+// ThreadSanitizer backs every byte a program touches with shadow memory of its own, so the
+// process's peak says little about what the reader held there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool peak_tells = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool peak_tells = false;
+#else
+constexpr bool peak_tells = true;
+#endif
+#else
+constexpr bool peak_tells = true;
+#endif
+
 long peak_kib() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -104,7 +118,7 @@ TEST(ParseGzipNbt, OutputPastTheInputLimitIsCountedNotKept) {
   const long grown_mib = (peak_kib() - before) / 1024;
   ASSERT_FALSE(parsed);
   EXPECT_EQ(parsed.error().message(), "input byte limit exceeded: 300000000 > 16777216");
-  EXPECT_LT(grown_mib, 64);
+  if (peak_tells) EXPECT_LT(grown_mib, 64);
 
   limits.max_decompressed_bytes = 299999999;
   EXPECT_EQ(parse_gzip_nbt(bomb, limits).error().message(), "decompressed byte limit exceeded");
