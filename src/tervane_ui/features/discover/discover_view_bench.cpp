@@ -1,14 +1,16 @@
 // The Discover page applying a search answer of 100 hits off screen, as the program does it:
 // the rows made from the hits, the page drawn again (the cards near the view showing the new
-// rows with their tags and icons), then the events that drawing posted delivered (layouts, the
-// new page's results shown) up to the window's one paint. The page has shown an answer before,
+// rows with their tags and icons), then the events that drawing posted delivered: layouts, the
+// new page's results shown and the window's next frame, which paints what changed (a new page
+// starts its entrance unseen, at no opacity). The page has shown an answer before,
 // as it has after its first search. `frame_ratio` is the mean time over a 60 Hz frame (16.7 ms)
 // and must stay at or below 0.25, for another answer and for each page while paging through
-// 100 pages of 100 hits; above it the benchmark fails. `paints` counts the window's paints per
-// answer (1).
+// 100 pages of 100 hits; above it the benchmark fails. `paints` counts the first card's paints
+// per answer (1).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QWindow>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 
 #include "tervane_ui/features/discover/discover_view.hpp"
 #include "tervane_ui/features/discover/page.hpp"
+#include "tervane_ui/features/discover/view/card.hpp"
 #include "tervane_ui/i18n/texts.hpp"
+#include "tervane_ui/kit/frame.hpp"
 
 namespace discover_view_bench {
 
@@ -75,11 +79,22 @@ class PaintCount final : public QObject {
   }
 };
 
-// Runs the event loop for a while: timers too, so an entrance that plays ends.
-void settle(int milliseconds) {
+// Runs the event loop, timers too, until the window is exposed and the results' entrance has
+// played (10 s at most).
+void settle(QWidget& view) {
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  auto waiting = [&view] {
+    if (view.windowHandle() == nullptr || !view.windowHandle()->isExposed()) return true;
+    for (auto* child : view.findChildren<QWidget*>()) {
+      const auto* entrance = dynamic_cast<const tervane_ui::kit::Entrance*>(child);
+      if (entrance != nullptr && entrance->playing()) return true;
+    }
+    return false;
+  };
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (clock.elapsed() < 10'000 && waiting());
 }
 
 struct Scene {
@@ -98,9 +113,10 @@ struct Scene {
     view = std::make_unique<DiscoverView>(page);
     view->resize(1280, 800);
     view->show();
-    view->installEventFilter(&painted);
+    settle(*view);
     apply(0, hits_of(hits_per_page));
-    settle(300);
+    settle(*view);
+    view->cards().front()->installEventFilter(&painted);
   }
 
   // One answer applied: the rows made, the page drawn again and painted.
