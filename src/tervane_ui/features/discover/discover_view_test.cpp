@@ -272,6 +272,31 @@ TEST_F(DiscoverViewTest, FocusDoesNotPassToAnotherProjectsKey) {
   EXPECT_NE(focused, key);
 }
 
+// The next two Tab stops after a widget.
+std::vector<QWidget*> tab_stops_after(QWidget* from) {
+  std::vector<QWidget*> out;
+  for (QWidget* at = from->nextInFocusChain(); at != from && out.size() < 2; at = at->nextInFocusChain()) {
+    if ((at->focusPolicy() & Qt::TabFocus) != 0) out.push_back(at);
+  }
+  return out;
+}
+
+TEST_F(DiscoverViewTest, TabGoesFromThePagerThroughTheCardsInOrder) {
+  auto state = modrinth_state();
+  state.rows = {row("a"), row("b")};
+  state.status = {SearchStatus::Loaded{41}};
+  auto& view = open(state);
+  // Kept cards and cards showing other rows follow the pager made again after them.
+  for (const char* second : {"b", "c"}) {
+    state.rows = {row("z"), row(second)};
+    page_.replace_state(state);
+    settle();
+    auto* next = find(view, "live-page-next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(tab_stops_after(next), (std::vector<QWidget*>{find(view, "live-install-0"), find(view, "live-install-1")}));
+  }
+}
+
 TEST_F(DiscoverViewTest, CopyLinkFillsTheClipboard) {
   auto state = modrinth_state();
   auto r = row("a");
