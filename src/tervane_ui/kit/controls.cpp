@@ -87,6 +87,16 @@ Tag::Tag(std::string text, TagKind kind, QWidget* parent) : QWidget(parent), tex
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void Tag::set(std::string text, TagKind kind) {
+  if (text == text_ && kind == kind_) return;
+  if (text != text_) {
+    text_ = std::move(text);
+    updateGeometry();
+  }
+  kind_ = kind;
+  update();
+}
+
 QSize Tag::sizeHint() const {
   QFontMetricsF fm(mono_font(rem(0.6875f)));
   return {static_cast<int>(std::ceil(fm.horizontalAdvance(qs(text_)) + 12)), 20};

@@ -48,6 +48,8 @@ class Tag : public QWidget {
  public:
   Tag(std::string text, TagKind kind, QWidget* parent = nullptr);
   TagKind kind() const { return kind_; }
+  // Shows another text or kind in the same widget.
+  void set(std::string text, TagKind kind);
   QSize sizeHint() const override;
 
  protected:

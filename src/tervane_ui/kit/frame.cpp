@@ -82,6 +82,15 @@ QSize ElidedLine::sizeHint() const {
   return {metrics.horizontalAdvance(text_) + 2, metrics.height()};
 }
 
+void ElidedLine::set_text(std::string_view text) {
+  QString next = qs(text);
+  if (next == text_) return;
+  text_ = std::move(next);
+  setAccessibleName(text_);
+  updateGeometry();
+  update();
+}
+
 QSize ElidedLine::minimumSizeHint() const { return {least_width_, QFontMetrics(font_).height()}; }
 
 void ElidedLine::on_click(std::function<void()> click) {

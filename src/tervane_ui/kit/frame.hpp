@@ -54,6 +54,8 @@ class ElidedLine final : public QWidget {
   ElidedLine(std::string_view text, const QFont& font, Color color, int least_width = 24);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // Shows another text (and names itself after it) in the same font and colour.
+  void set_text(std::string_view text);
   void on_click(std::function<void()> click);
 
  protected:

@@ -26,22 +26,40 @@ void paint_placeholder(QPainter& painter, const QRectF& box, std::uint32_t seed,
   cover::paint(painter, box, params, scale);
 }
 
+namespace {
+
+std::optional<pictures::Source> icon_source(std::optional<std::string> address) {
+  if (!address || address->empty()) return std::nullopt;
+  return pictures::Source::web(std::move(*address));
+}
+
+void set_placeholder(pictures::PictureView& icon, std::uint32_t seed, const KitColors& colors) {
+  auto placeholder = [seed, colors, view = &icon](QPainter& painter, const QRect& box) {
+    painter.fillRect(box, qcolor(colors.display));
+    paint_placeholder(painter, QRectF(box), seed, colors, static_cast<float>(view->devicePixelRatioF()));
+  };
+  icon.set_loading(placeholder);
+  icon.set_fallback(placeholder);
+}
+
+}  // namespace
+
 QWidget* project_icon(std::optional<std::string> address, std::uint32_t seed, const KitColors& colors, int size,
                       pictures::PictureCache* cache) {
-  std::optional<pictures::Source> source;
-  if (address && !address->empty()) source = pictures::Source::web(std::move(*address));
-  auto* icon = new pictures::PictureView(cache ? cache : &pictures::caches().standard(), std::move(source));
+  auto* icon = new pictures::PictureView(cache ? cache : &pictures::caches().standard(), icon_source(std::move(address)));
   icon->setObjectName(QStringLiteral("project-icon"));
   icon->setFixedSize(size, size);
   icon->set_radius(size / 6.0);
   icon->set_cover(true);
-  auto placeholder = [seed, colors, icon](QPainter& painter, const QRect& box) {
-    painter.fillRect(box, qcolor(colors.display));
-    paint_placeholder(painter, QRectF(box), seed, colors, static_cast<float>(icon->devicePixelRatioF()));
-  };
-  icon->set_loading(placeholder);
-  icon->set_fallback(placeholder);
+  set_placeholder(*icon, seed, colors);
   return icon;
+}
+
+void show_project_icon(QWidget* icon, std::optional<std::string> address, std::uint32_t seed, const KitColors& colors) {
+  auto& view = *static_cast<pictures::PictureView*>(icon);
+  view.set_source(icon_source(std::move(address)));
+  set_placeholder(view, seed, colors);
+  view.update();  // the same source may stand for another seed's placeholder
 }
 
 }  // namespace tervane_ui::kit

@@ -33,5 +33,7 @@ void paint_placeholder(QPainter& painter, const QRectF& box, std::uint32_t seed,
 // is given.
 QWidget* project_icon(std::optional<std::string> address, std::uint32_t seed, const KitColors& colors, int size,
                       pictures::PictureCache* cache = nullptr);
+// Turns an icon made by `project_icon` into another project's, in its cache, size and corners.
+void show_project_icon(QWidget* icon, std::optional<std::string> address, std::uint32_t seed, const KitColors& colors);
 
 }  // namespace tervane_ui::kit

@@ -1,5 +1,6 @@
 #include "tervane_ui/features/discover/discover_view.hpp"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -76,6 +77,23 @@ struct DiscoverView::SidebarInputs {
   std::uint32_t generation = 0;
   bool operator==(const SidebarInputs&) const = default;
 };
+
+struct DiscoverView::CardLook {
+  kit::Body body;
+  QFont ui;
+  QFont mono;
+  bool operator==(const CardLook&) const = default;
+};
+
+namespace {
+
+// A key or line inside the card holds the focus.
+bool holds_focus(const QWidget& card) {
+  const QWidget* focused = QApplication::focusWidget();
+  return focused != nullptr && card.isAncestorOf(focused);
+}
+
+}  // namespace
 
 bool narrow_layout(int viewport_width) {
   return std::min(viewport_width, page_limit) - page_margins - view::sidebar_width - column_gap < narrow_results;
@@ -262,23 +280,35 @@ void DiscoverView::refresh_options(const view::DiscoverCtx& ctx) {
 void DiscoverView::refresh_results(const view::DiscoverCtx& ctx) {
   const auto& state = *ctx.state;
   if (entrance_ == nullptr || entrance_page_ != state.query.page) {
-    delete entrance_;
-    cards_.clear();
-    empty_ = nullptr;
-    empty_key_.reset();
+    // Another page plays the entrance again; the cards move into the new one.
     auto* box = new QWidget;
     cards_box_ = static_cast<QVBoxLayout*>(strip(new QVBoxLayout(box), 0));
-    column_ = new CardColumn([self = QPointer<DiscoverView>(this)] {
-      if (self) self->make_visible_cards();
-    });
+    if (column_ == nullptr) {
+      column_ = new CardColumn([self = QPointer<DiscoverView>(this)] {
+        if (self) self->make_visible_cards();
+      });
+    } else if (holds_focus(*column_)) {
+      QApplication::focusWidget()->clearFocus();
+    }
     cards_box_->addWidget(column_);
+    delete entrance_;
+    empty_ = nullptr;
+    empty_key_.reset();
     entrance_ = kit::entrance(box, "live-discover-body", state.query.page);
     entrance_page_ = state.query.page;
     results_slot_->addWidget(entrance_);
   }
+  // A card filled anew looks as one made now only while the language and look it was made in
+  // last.
+  CardLook look{.body = kit::body(), .ui = kit::ui_font(kit::rem(1.0f)), .mono = kit::mono_font(kit::rem(1.0f))};
+  if (cards_generation_ != i18n::generation() || !cards_look_ || *cards_look_ != look) drop_cards();
+  cards_generation_ = i18n::generation();
+  cards_look_ = std::make_unique<CardLook>(std::move(look));
   const auto empty = view::empty_view(state);
   if (empty) {
-    for (auto* card : cards_) delete card;
+    for (auto* card : cards_) {
+      if (card != nullptr) release(card);
+    }
     cards_.clear();
     static_cast<CardColumn*>(column_)->set_count(0);
     const std::string key = empty->title + '\n' + empty->help + '\n' + empty->technical.value_or("");
@@ -297,45 +327,94 @@ void DiscoverView::refresh_results(const view::DiscoverCtx& ctx) {
   delete empty_;
   empty_ = nullptr;
   empty_key_.reset();
-  const bool relabelled = cards_generation_ != i18n::generation();
-  cards_generation_ = i18n::generation();
   while (cards_.size() > state.rows.size()) {
-    delete cards_.back();
+    if (cards_.back() != nullptr) release(cards_.back());
     cards_.pop_back();
   }
   cards_.resize(state.rows.size(), nullptr);
+  // A card near the view shows its position's new row where it stands; one far from it waits
+  // hidden for a position coming into view.
+  const auto [first, last] = visible_range();
   for (std::size_t i = 0; i < state.rows.size(); ++i) {
     auto*& card = cards_[i];
     if (card == nullptr) continue;
-    if (!relabelled && card->row() == state.rows[i]) {
+    if (card->row() == state.rows[i]) {
       card->set_action(view::card_action(i, state.rows[i], state));
+    } else if (i >= first && i < last) {
+      // Focus does not pass to another project's key: it goes as it did with the card.
+      if (holds_focus(*card)) QApplication::focusWidget()->clearFocus();
+      card->show_row(i, state.rows[i], ctx);
     } else {
-      delete card;
+      release(card);
       card = nullptr;
     }
   }
   static_cast<CardColumn*>(column_)->set_count(state.rows.size());
   make_visible_cards();
+  order_keys();
+}
+
+std::pair<std::size_t, std::size_t> DiscoverView::visible_range() const {
+  if (column_ == nullptr) return {0, 0};
+  // The part of the column under the scroll area's viewport, one card more at each end.
+  const QPoint top = column_->mapFrom(scroll_->viewport(), QPoint(0, 0));
+  const int first_y = std::max(0, top.y());
+  const int last_y = top.y() + std::max(scroll_->viewport()->height(), window()->height());
+  const int step = view::ResultCard::card_height + CardColumn::gap;
+  return {static_cast<std::size_t>(std::max(0, first_y / step - 1)),
+          static_cast<std::size_t>(std::max(0, last_y / step + 2))};
 }
 
 void DiscoverView::make_visible_cards() {
   if (!ctx_ || column_ == nullptr) return;
   const auto& rows = ctx_->state->rows;
   if (cards_.size() != rows.size()) return;  // a drawing is on its way
-  // The part of the column under the scroll area's viewport, one card more at each end.
-  const QPoint top = column_->mapFrom(scroll_->viewport(), QPoint(0, 0));
-  const int first_y = std::max(0, top.y());
-  const int last_y = top.y() + std::max(scroll_->viewport()->height(), window()->height());
-  const int step = view::ResultCard::card_height + CardColumn::gap;
-  const std::size_t first = static_cast<std::size_t>(std::max(0, first_y / step - 1));
-  const std::size_t last = std::min(rows.size(), static_cast<std::size_t>(std::max(0, last_y / step + 2)));
+  auto [first, last] = visible_range();
+  last = std::min(last, rows.size());
+  bool shown = false;
   for (std::size_t i = first; i < last; ++i) {
     if (cards_[i] != nullptr) continue;
-    auto* card = new view::ResultCard(i, rows[i], *ctx_, column_);
+    view::ResultCard* card = nullptr;
+    if (!spare_.empty()) {
+      card = spare_.back();
+      spare_.pop_back();
+      card->show_row(i, rows[i], *ctx_);
+      card->raise();  // its widgets stand where a card made now would
+    } else {
+      card = new view::ResultCard(i, rows[i], *ctx_, column_);
+      ++cards_made_;
+    }
     card->setGeometry(0, CardColumn::top_of(i), column_->width(), view::ResultCard::card_height);
     card->show();
     cards_[i] = card;
-    ++cards_made_;
+    shown = true;
+  }
+  if (shown) order_keys();
+}
+
+void DiscoverView::release(view::ResultCard* card) {
+  if (holds_focus(*card)) QApplication::focusWidget()->clearFocus();
+  card->park();
+  spare_.push_back(card);
+}
+
+void DiscoverView::drop_cards() {
+  for (auto* card : cards_) delete card;
+  for (auto* card : spare_) delete card;
+  std::fill(cards_.begin(), cards_.end(), nullptr);
+  spare_.clear();
+}
+
+void DiscoverView::order_keys() {
+  QWidget* before = controls_->page_size_select();
+  if (pager_ != nullptr) {
+    for (auto* key : pager_->findChildren<key::KeyButton*>(Qt::FindDirectChildrenOnly)) before = key;
+  }
+  for (auto* card : cards_) {
+    QWidget* key = card != nullptr ? card->action_widget() : nullptr;
+    if (key == nullptr || (key->focusPolicy() & Qt::TabFocus) == 0) continue;
+    QWidget::setTabOrder(before, key);
+    before = key;
   }
 }
 

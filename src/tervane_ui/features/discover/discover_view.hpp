@@ -8,7 +8,9 @@
 // The view draws again once per turn of the event loop after the page changed (a click may
 // remove the very key that was clicked, so never inside its handler). Cards are kept by
 // position: a card whose row did not change keeps its widget and icon and only its action
-// column follows the page's marks. UI thread only.
+// column follows the page's marks; a new answer, or another page, is shown in the cards already
+// made (near the visible part in place, the others hidden until a position needs one), so only
+// an answer longer than any before makes cards. UI thread only.
 #pragma once
 
 #include <QPointer>
@@ -17,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tervane_ui/features/discover/controls.hpp"
@@ -57,6 +60,8 @@ class DiscoverView final : public QWidget {
   // The cards of the shown page by position; none where a card is not made yet (far from the
   // visible part of the page).
   const std::vector<view::ResultCard*>& cards() const { return cards_; }
+  // The hidden cards kept for the positions that come into view.
+  const std::vector<view::ResultCard*>& spare_cards() const { return spare_; }
   // How many cards were made since the view was (tests and the benchmark).
   std::uint64_t cards_made() const { return cards_made_; }
 
@@ -70,8 +75,17 @@ class DiscoverView final : public QWidget {
   void refresh_options(const view::DiscoverCtx& ctx);
   void refresh_results(const view::DiscoverCtx& ctx);
   void refresh_sidebar(const view::DiscoverCtx& ctx);
-  // Makes the cards near the visible part of the page that are not made yet.
+  // Shows a card at each position near the visible part of the page that has none: a spare one,
+  // else one made for it.
   void make_visible_cards();
+  // The positions near the visible part of the page, one card more at each end.
+  std::pair<std::size_t, std::size_t> visible_range() const;
+  // Hides a card and keeps it for a position that needs one later.
+  void release(view::ResultCard* card);
+  // Drops every card, shown and spare.
+  void drop_cards();
+  // Puts the cards' keys in the Tab order by position, after the pager.
+  void order_keys();
 
   Discover& page_;
   std::unique_ptr<DiscoverControls> controls_;
@@ -92,7 +106,12 @@ class DiscoverView final : public QWidget {
   QScrollArea* scroll_ = nullptr;
   std::optional<view::DiscoverCtx> ctx_;  // what the cards made later are drawn with
   std::vector<view::ResultCard*> cards_;
+  std::vector<view::ResultCard*> spare_;
   std::uint32_t cards_generation_ = 0;
+  // The colours and fonts the cards were made with: the cards are filled anew only while they
+  // last.
+  struct CardLook;
+  std::unique_ptr<CardLook> cards_look_;
   QWidget* empty_ = nullptr;
   std::optional<std::string> empty_key_;
   QVBoxLayout* sidebar_slot_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,6 +133,168 @@ TEST_F(DiscoverViewTest, CardsAreKeptAndOnlyTheirActionFollowsTheMarks) {
   EXPECT_EQ(first->action().kind, view::CardAction::Kind::Installing);
   EXPECT_NE(find(view, "live-installing-0"), nullptr);
   EXPECT_NE(find(view, "live-install-1"), nullptr);
+}
+
+// What a card holds, in order: each widget's class, name, accessible name and whether it shows.
+std::vector<std::string> card_tree(const QWidget& card) {
+  std::vector<std::string> out;
+  for (const auto* widget : card.findChildren<QWidget*>()) {
+    out.push_back(std::string(widget->metaObject()->className()) + ' ' + widget->objectName().toStdString() + ' ' +
+                  widget->accessibleName().toStdString() + (widget->isVisibleTo(&card) ? "" : " hidden"));
+  }
+  return out;
+}
+
+// The card drawn over the same ground wherever it stands.
+QImage picture_of(QWidget& card) {
+  QImage out(card.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::magenta);
+  card.render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+  return out;
+}
+
+// A card showing another row holds and draws what a card made for that row does.
+void expect_like_a_made_card(view::ResultCard& card, std::size_t index, Discover& page) {
+  SCOPED_TRACE(index);
+  ViewMemory memory;
+  const view::DiscoverCtx ctx{.state = &page.state(), .memory = &memory};
+  QWidget host;
+  auto* made = new view::ResultCard(index, page.state().rows[index], ctx, &host);
+  made->resize(card.size());
+  host.resize(card.size());
+  host.move(300, 300);  // away from the pointer, which would light the card
+  host.show();
+  settle();
+  ASSERT_FALSE(made->underMouse());
+  EXPECT_EQ(card.objectName(), made->objectName());
+  EXPECT_EQ(card.action(), made->action());
+  EXPECT_EQ(card_tree(card), card_tree(*made));
+  EXPECT_EQ(picture_of(card), picture_of(*made));
+}
+
+TEST_F(DiscoverViewTest, AnotherAnswerIsShownInTheCardsAlreadyMade) {
+  auto a = search_row({.id = "a", .title = "Alpha", .author = "ann", .categories = {"magic", "storage"}, .slug = "a"},
+                      1'700'000'000, {}, {});
+  auto b = row("b");
+  auto c = row("c");
+  auto state = modrinth_state();
+  state.rows = {a, b, c};
+  state.installed["b"] = {.file_name = "b.jar", .version_id = "v1", .update = std::nullopt};
+  state.status = {SearchStatus::Loaded{3}};
+  auto& view = open(state);
+  const auto first = view.cards();
+  ASSERT_EQ(first.size(), 3u);
+  const auto made = view.cards_made();
+
+  // Other texts, icons, tags, stats and marks in the same widgets; the shorter answer hides the
+  // third card, which keeps no name of the page.
+  const auto x = search_row({.id = "x",
+                             .title = "Xylem",
+                             .summary = "Pipes",
+                             .author = "xavier",
+                             .downloads = 4321,
+                             .categories = {"technology"},
+                             .slug = "x",
+                             .loaders = {"fabric", "quilt"},
+                             .updated = "2024-05-01T10:00:00Z",
+                             .environment = tervane_core::content::Environment::Client},
+                            1'760'000'000, {}, {});
+  const auto y = row("y");
+  state.rows = {x, y};
+  state.installed = {{"y", {.file_name = "y.jar", .version_id = "v1", .update = std::string("v2")}}};
+  state.installing = {"x"};
+  state.status = {SearchStatus::Loaded{2}};
+  page_.replace_state(state);
+  settle();
+  EXPECT_EQ(view.cards_made(), made);
+  ASSERT_EQ(view.cards().size(), 2u);
+  EXPECT_EQ(view.cards()[0], first[0]);
+  EXPECT_EQ(view.cards()[1], first[1]);
+  EXPECT_EQ(view.cards()[0]->row(), x);
+  EXPECT_EQ(view.cards()[0]->action().kind, view::CardAction::Kind::Installing);
+  EXPECT_EQ(view.cards()[1]->action().kind, view::CardAction::Kind::Update);
+  expect_like_a_made_card(*view.cards()[0], 0, page_);
+  expect_like_a_made_card(*view.cards()[1], 1, page_);
+  EXPECT_FALSE(first[2]->isVisible());
+  EXPECT_EQ(view.spare_cards(), (std::vector<view::ResultCard*>{first[2]}));
+  EXPECT_EQ(find(view, "live-result-2"), nullptr);
+  EXPECT_EQ(find(view, "live-install-2"), nullptr);
+
+  // Back to three on another page: the spare card takes the third place, nothing is made.
+  state.rows = {c, a, b};
+  state.installing.clear();
+  state.query.page = 1;
+  state.status = {SearchStatus::Loaded{30}};
+  page_.replace_state(state);
+  settle();
+  EXPECT_EQ(view.cards_made(), made);
+  ASSERT_EQ(view.cards().size(), 3u);
+  EXPECT_EQ(view.cards()[0], first[0]);
+  EXPECT_EQ(view.cards()[1], first[1]);
+  EXPECT_EQ(view.cards()[2], first[2]);
+  EXPECT_TRUE(first[2]->isVisible());
+  EXPECT_TRUE(view.spare_cards().empty());
+  for (std::size_t i = 0; i < 3; ++i) expect_like_a_made_card(*view.cards()[i], i, page_);
+}
+
+TEST_F(DiscoverViewTest, FocusDoesNotPassToAnotherProjectsKey) {
+  auto state = modrinth_state();
+  state.rows = {row("a"), row("b")};
+  state.status = {SearchStatus::Loaded{2}};
+  auto& view = open(state);
+  view.activateWindow();
+  auto* key = find<key::KeyButton>(view, "live-install-1");
+  ASSERT_NE(key, nullptr);
+  key->setFocus(Qt::TabFocusReason);
+  settle();
+  ASSERT_EQ(QApplication::focusWidget(), key);
+
+  // The same row keeps its key and the focus; another row's key does not take it.
+  state.rows = {row("z"), row("b")};
+  page_.replace_state(state);
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), key);
+  state.rows = {row("a"), row("c")};
+  page_.replace_state(state);
+  settle();
+  EXPECT_EQ(find<key::KeyButton>(view, "live-install-1"), key);
+  EXPECT_NE(QApplication::focusWidget(), key);
+
+  // A hidden card leaves no focus behind and hands it to no other card.
+  key->setFocus(Qt::TabFocusReason);
+  settle();
+  state.rows = {row("a")};
+  page_.replace_state(state);
+  settle();
+  EXPECT_FALSE(key->isVisible());
+  const QWidget* focused = QApplication::focusWidget();
+  EXPECT_TRUE(focused == nullptr || !view.cards()[0]->isAncestorOf(focused));
+  EXPECT_NE(focused, key);
+}
+
+// The next two Tab stops after a widget.
+std::vector<QWidget*> tab_stops_after(QWidget* from) {
+  std::vector<QWidget*> out;
+  for (QWidget* at = from->nextInFocusChain(); at != from && out.size() < 2; at = at->nextInFocusChain()) {
+    if ((at->focusPolicy() & Qt::TabFocus) != 0) out.push_back(at);
+  }
+  return out;
+}
+
+TEST_F(DiscoverViewTest, TabGoesFromThePagerThroughTheCardsInOrder) {
+  auto state = modrinth_state();
+  state.rows = {row("a"), row("b")};
+  state.status = {SearchStatus::Loaded{41}};
+  auto& view = open(state);
+  // Kept cards and cards showing other rows follow the pager made again after them.
+  for (const char* second : {"b", "c"}) {
+    state.rows = {row("z"), row(second)};
+    page_.replace_state(state);
+    settle();
+    auto* next = find(view, "live-page-next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(tab_stops_after(next), (std::vector<QWidget*>{find(view, "live-install-0"), find(view, "live-install-1")}));
+  }
 }
 
 TEST_F(DiscoverViewTest, CopyLinkFillsTheClipboard) {

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -41,16 +42,20 @@ std::string number_text(std::size_t index) {
 }
 
 // The label in small muted monospace, the value beside it a little larger.
-QWidget* spec(const CardStat& stat, const kit::Body& colors) {
+QWidget* stat_line(const CardStat& stat, const kit::Body& colors, QLabel*& label, QLabel*& value) {
   auto* line = new QWidget;
   auto* layout = new QHBoxLayout(line);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
-  layout->addWidget(kit::text_label(stat.label, kit::mono_font(kit::rem(0.625f)), colors.muted));
-  layout->addWidget(kit::text_label(stat.value, kit::mono_font(kit::rem(0.75f), 500), colors.ink));
+  label = kit::text_label(stat.label, kit::mono_font(kit::rem(0.625f)), colors.muted);
+  value = kit::text_label(stat.value, kit::mono_font(kit::rem(0.75f), 500), colors.ink);
+  layout->addWidget(label);
+  layout->addWidget(value);
   layout->addStretch(1);
   return line;
 }
+
+kit::TagKind tag_kind(const CardTagView& tag) { return tag.kind == 0 ? kit::TagKind::Accent : kit::TagKind::Plain; }
 
 }  // namespace
 
@@ -117,16 +122,17 @@ ResultCard::ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx,
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(14, 12, 14, 12);
   layout->setSpacing(14);
-  auto* number = kit::text_label(view.number, kit::mono_font(kit::rem(0.6875f)), colors.muted);
-  number->setFixedWidth(QFontMetrics(number->font()).horizontalAdvance(QStringLiteral("000")));
-  layout->addWidget(number, 0, Qt::AlignTop);
+  number_ = kit::text_label(view.number, kit::mono_font(kit::rem(0.6875f)), colors.muted);
+  number_->setFixedWidth(QFontMetrics(number_->font()).horizontalAdvance(QStringLiteral("000")));
+  layout->addWidget(number_, 0, Qt::AlignTop);
 
   auto* frame = new QWidget;
   frame->setObjectName(QStringLiteral("live-result-icon"));
   frame->setFixedSize(52, 52);
   auto* frame_layout = new QVBoxLayout(frame);
   frame_layout->setContentsMargins(2, 2, 2, 2);
-  frame_layout->addWidget(kit::project_icon(row_.icon_url, row_.icon_seed, colors, 48));
+  icon_ = kit::project_icon(row_.icon_url, row_.icon_seed, colors, 48);
+  frame_layout->addWidget(icon_);
   layout->addWidget(frame, 0, Qt::AlignTop);
 
   auto* texts = new QVBoxLayout;
@@ -134,31 +140,38 @@ ResultCard::ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx,
   auto* first = new QHBoxLayout;
   first->setSpacing(8);
   // The author follows the title; both give way (title first) when the line is short.
-  auto* title = line(view.title, kit::ui_font(kit::rem(1.0f), 500), colors.ink);
-  title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* author = line(view.author, kit::mono_font(kit::rem(0.6875f)), colors.muted);
-  author->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  first->addWidget(title);
-  first->addWidget(author, 0, Qt::AlignBottom);
+  title_ = line(view.title, kit::ui_font(kit::rem(1.0f), 500), colors.ink);
+  title_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  author_ = line(view.author, kit::mono_font(kit::rem(0.6875f)), colors.muted);
+  author_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  first->addWidget(title_);
+  first->addWidget(author_, 0, Qt::AlignBottom);
   first->addStretch(1);
   texts->addLayout(first);
-  texts->addWidget(line(view.summary, kit::ui_font(kit::rem(0.8125f)), colors.muted));
-  auto* tags = new QHBoxLayout;
-  tags->setSpacing(4);
+  summary_ = line(view.summary, kit::ui_font(kit::rem(0.8125f)), colors.muted);
+  texts->addWidget(summary_);
+  tags_box_ = new QHBoxLayout;
+  tags_box_->setSpacing(4);
   for (const auto& tag : view.tags) {
-    tags->addWidget(new kit::Tag(tag.text, tag.kind == 0 ? kit::TagKind::Accent : kit::TagKind::Plain));
+    tags_.push_back(new kit::Tag(tag.text, tag_kind(tag)));
+    tags_box_->addWidget(tags_.back());
   }
-  tags->addStretch(1);
-  texts->addLayout(tags);
+  tags_box_->addStretch(1);
+  texts->addLayout(tags_box_);
   layout->addLayout(texts, 1);
 
   auto* stats = new QWidget;
   stats->setFixedWidth(stats_width);
-  auto* stats_layout = new QVBoxLayout(stats);
-  stats_layout->setContentsMargins(0, 0, 0, 0);
-  stats_layout->setSpacing(4);
-  for (const auto& stat : view.stats) stats_layout->addWidget(spec(stat, colors));
-  stats_layout->addStretch(1);
+  stats_box_ = new QVBoxLayout(stats);
+  stats_box_->setContentsMargins(0, 0, 0, 0);
+  stats_box_->setSpacing(4);
+  for (const auto& stat : view.stats) {
+    StatLine shown;
+    shown.line = stat_line(stat, colors, shown.label, shown.value);
+    stats_.push_back(shown);
+    stats_box_->addWidget(shown.line);
+  }
+  stats_box_->addStretch(1);
   layout->addWidget(stats);
 
   auto* action = new QWidget;
@@ -170,47 +183,120 @@ ResultCard::ResultCard(std::size_t index, SearchRow row, const DiscoverCtx& ctx,
   build_action();
 }
 
+void ResultCard::show_row(std::size_t index, SearchRow row, const DiscoverCtx& ctx) {
+  index_ = index;
+  row_ = std::move(row);
+  on_intent_ = ctx.on_intent;
+  const auto view = card_view(index_, row_, *ctx.state);
+  kit::show_project_icon(icon_, row_.icon_url, row_.icon_seed, kit::body());
+  number_->setText(qs(view.number));
+  title_->set_text(view.title);
+  author_->set_text(view.author);
+  summary_->set_text(view.summary);
+  setObjectName(qs(key::KeySpec("live-result", index_).id));
+  open_in_ = view.open_in;
+  action_ = view.action;
+  show_lists(view);
+  build_action(true);
+}
+
+void ResultCard::park() {
+  hide();
+  setObjectName(QString());
+  if (action_widget_ != nullptr) action_widget_->setObjectName(QString());
+}
+
+void ResultCard::show_lists(const CardView& view) {
+  // Tags and stat lines beyond the row's go and the missing ones are made where a card made for
+  // the row holds them, so its widgets stand in the same order.
+  while (tags_.size() > view.tags.size()) {
+    delete tags_.back();
+    tags_.pop_back();
+  }
+  for (std::size_t i = 0; i < view.tags.size(); ++i) {
+    const auto& tag = view.tags[i];
+    if (i < tags_.size()) {
+      tags_[i]->set(tag.text, tag_kind(tag));
+    } else {
+      auto* made = new kit::Tag(tag.text, tag_kind(tag));
+      tags_box_->insertWidget(static_cast<int>(i), made);
+      made->stackUnder(stats_box_->parentWidget());
+      made->setVisible(true);
+      tags_.push_back(made);
+    }
+  }
+  while (stats_.size() > view.stats.size()) {
+    delete stats_.back().line;
+    stats_.pop_back();
+  }
+  for (std::size_t i = 0; i < view.stats.size(); ++i) {
+    if (i < stats_.size()) {
+      stats_[i].label->setText(qs(view.stats[i].label));
+      stats_[i].value->setText(qs(view.stats[i].value));
+    } else {
+      StatLine shown;
+      shown.line = stat_line(view.stats[i], kit::body(), shown.label, shown.value);
+      stats_.push_back(shown);
+      stats_box_->insertWidget(static_cast<int>(i), shown.line);
+      shown.line->setVisible(true);
+    }
+  }
+}
+
 void ResultCard::set_action(const CardAction& action) {
   if (action == action_) return;
   action_ = action;
   build_action();
 }
 
-void ResultCard::build_action() {
-  delete action_widget_;
-  action_widget_ = nullptr;
+void ResultCard::build_action(bool reuse) {
+  // A key of the same kind takes the new row's click and id; a chip stays as it is.
+  auto* key = dynamic_cast<key::KeyButton*>(action_widget_);
+  const bool kept = reuse && action_widget_ != nullptr && action_kind_ == action_.kind;
+  if (kept && key == nullptr) return;
+  if (!kept) {
+    delete action_widget_;
+    action_widget_ = nullptr;
+    key = nullptr;
+  }
+  action_kind_ = action_.kind;
   const auto& row = row_;
   auto send = [on_intent = on_intent_](DiscoverIntent intent) {
     return [on_intent, intent = std::move(intent)] {
       if (on_intent) on_intent(intent);
     };
   };
+  auto show_key = [&](key::KeySpec spec) {
+    if (key != nullptr) {
+      key->apply(std::move(spec));
+      return;
+    }
+    action_widget_ = new key::KeyButton(std::move(spec));
+  };
   switch (action_.kind) {
     case CardAction::Kind::Installing:
-      action_widget_ = new key::KeyButton(
-          kit::action(action_.id, action_.label, assets::UiIcon::Download, false, nullptr).disabled(true));
+      show_key(kit::action(action_.id, action_.label, assets::UiIcon::Download, false, nullptr).disabled(true));
       break;
     case CardAction::Kind::Installed: action_widget_ = new kit::Chip(action_.label, installed_light); break;
     case CardAction::Kind::Update:
-      action_widget_ = new key::KeyButton(
-          kit::action(action_.id, action_.label, assets::UiIcon::RefreshCw, false,
-                      send({DiscoverIntent::Update{.source = row.source,
-                                                   .project = row.project_id,
-                                                   .title = row.title,
-                                                   .file_name = action_.update_file.value_or(std::string()),
-                                                   .version = action_.update_version.value_or(std::string()),
-                                                   .kind = row.kind}})));
+      show_key(kit::action(action_.id, action_.label, assets::UiIcon::RefreshCw, false,
+                           send({DiscoverIntent::Update{.source = row.source,
+                                                        .project = row.project_id,
+                                                        .title = row.title,
+                                                        .file_name = action_.update_file.value_or(std::string()),
+                                                        .version = action_.update_version.value_or(std::string()),
+                                                        .kind = row.kind}})));
       break;
     case CardAction::Kind::Install:
-      action_widget_ = new key::KeyButton(kit::action(action_.id, action_.label, assets::UiIcon::Download, false,
-                                                      send({DiscoverIntent::Install{.source = row.source,
-                                                                                    .project = row.project_id,
-                                                                                    .title = row.title,
-                                                                                    .version = std::nullopt,
-                                                                                    .kind = row.kind}})));
+      show_key(kit::action(action_.id, action_.label, assets::UiIcon::Download, false,
+                           send({DiscoverIntent::Install{.source = row.source,
+                                                         .project = row.project_id,
+                                                         .title = row.title,
+                                                         .version = std::nullopt,
+                                                         .kind = row.kind}})));
       break;
   }
-  action_slot_->addWidget(action_widget_, 0, Qt::AlignRight | Qt::AlignVCenter);
+  if (!kept) action_slot_->addWidget(action_widget_, 0, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void ResultCard::fill_menu(QMenu& menu) const {
@@ -250,6 +336,12 @@ void ResultCard::enterEvent(QEnterEvent*) {
 void ResultCard::leaveEvent(QEvent*) {
   hovered_ = false;
   update();
+}
+
+void ResultCard::hideEvent(QHideEvent* event) {
+  // A spare card shown again elsewhere learns of the pointer from its next enter.
+  if (!event->spontaneous()) hovered_ = false;
+  QWidget::hideEvent(event);
 }
 
 }  // namespace tervane_ui::features::discover::view
