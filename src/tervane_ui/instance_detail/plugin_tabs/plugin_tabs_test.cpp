@@ -289,7 +289,9 @@ TEST_F(PluginTabs, ALoneMapAnsweredAgainKeepsItsViewAndBackEnd) {
   list_and_open();
   page.plugin_view_arrived("test.tab", shows(View{View::WorldMap{}}), nullptr);
   ASSERT_EQ(maps.size(), 1u);
-  int ended = 0;
+  // The kept back end ends with the fixture, after this body: its count must outlive both.
+  static int ended;
+  ended = 0;
   page.plugin_map_arrived(maps[0]->id(), std::make_unique<Ends>(ended));
   page.plugin_view_arrived("test.tab", shows(View{View::WorldMap{}}), nullptr);
   EXPECT_EQ(maps.size(), 1u);
