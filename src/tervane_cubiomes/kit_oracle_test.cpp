@@ -45,6 +45,21 @@ constexpr std::array<std::uint64_t, 20> kOracleSeeds = {
     64,
 };
 
+// Under ThreadSanitizer the kit runs some twenty times slower: there the worlds of the first five
+// seeds (zero, one, -1, an ordinary one and 2^63) stand for all twenty, which the ordinary suite
+// checks, so the test still ends within ctest's limit.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::size_t kSeedsChecked = 5;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr std::size_t kSeedsChecked = 5;
+#else
+constexpr std::size_t kSeedsChecked = kOracleSeeds.size();
+#endif
+#else
+constexpr std::size_t kSeedsChecked = kOracleSeeds.size();
+#endif
+
 constexpr std::array<const char*, 6> kOracleVersions = {"1.0.0", "1.8.9", "1.12.2", "1.16.1", "1.18.2", "1.21.4"};
 constexpr std::array<std::int32_t, 3> kOracleDimensions = {generator::kOverworld, generator::kNether, generator::kEnd};
 
@@ -163,23 +178,22 @@ void check_world(const char* name, std::uint64_t seed, std::atomic<int>& structu
 }
 
 TEST(KitOracle, BiomesStructuresVariantsStrongholdsAndSpawnAreTheKitsOwn) {
-  // 120 worlds; the newer versions' strongholds and spawns search biomes for seconds each, so
-  // the worlds share four threads (the generator holds no state between calls).
+  // 120 worlds (30 under ThreadSanitizer); the newer versions' strongholds and spawns search biomes for seconds each,
+  // so the worlds share four threads (the generator holds no state between calls).
   std::atomic<int> structures_seen = 0;
   std::atomic<int> variants_seen = 0;
   std::atomic<std::size_t> next = 0;
   const auto work = [&] {
-    for (std::size_t i = next++; i < kOracleVersions.size() * kOracleSeeds.size(); i = next++)
-      check_world(kOracleVersions[i / kOracleSeeds.size()], kOracleSeeds[i % kOracleSeeds.size()], structures_seen,
-                  variants_seen);
+    for (std::size_t i = next++; i < kOracleVersions.size() * kSeedsChecked; i = next++)
+      check_world(kOracleVersions[i / kSeedsChecked], kOracleSeeds[i % kSeedsChecked], structures_seen, variants_seen);
   };
   std::vector<std::thread> threads;
   threads.reserve(4);
   for (int i = 0; i < 4; ++i) threads.emplace_back(work);
   for (auto& thread : threads) thread.join();
   // The table reaches real answers, not only empty lists.
-  EXPECT_GT(structures_seen, 1000);
-  EXPECT_GT(variants_seen, 20);
+  EXPECT_GT(structures_seen, static_cast<int>(1000 * kSeedsChecked / kOracleSeeds.size()));
+  EXPECT_GT(variants_seen, static_cast<int>(20 * kSeedsChecked / kOracleSeeds.size()));
 }
 
 // Our own kind: a fossil per attempt at most, in a soul sand valley where it rests.
