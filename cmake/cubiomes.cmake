@@ -47,7 +47,9 @@ else()
   set(tervane_cubiomes_options "")
 endif()
 set_target_properties(tervane_cubiomes_kit PROPERTIES COMPILE_OPTIONS "${tervane_cubiomes_options}")
-target_compile_options(tervane_cubiomes_kit PRIVATE -O2 -Wall -Wextra -Wno-unused-parameter -Wno-unused-function
+# The kit computes as the game's Java does, with integers that wrap on overflow: -fwrapv makes
+# that defined in C (and keeps the undefined-behaviour sanitizer from stopping on it).
+target_compile_options(tervane_cubiomes_kit PRIVATE -O2 -fwrapv -Wall -Wextra -Wno-unused-parameter -Wno-unused-function
                        -Wno-sign-compare -Wno-unused-variable -Wno-unused-but-set-variable
                        -Wno-maybe-uninitialized -Wno-implicit-fallthrough)
 set(tervane_cubiomes_include ${CMAKE_BINARY_DIR}/include/cubiomes_kit)

@@ -62,7 +62,7 @@ inline tervane_testkit::SurfaceChunk map_chunk(std::int32_t cx, std::int32_t cz)
       } else {
         chunk.set(x, height, z, "minecraft:grass_block");
         // Oak woods: a trunk and a crown every few blocks where the hash says so.
-        const auto hash = static_cast<std::uint32_t>(bx * 73856093) ^ static_cast<std::uint32_t>(bz * 19349663);
+        const auto hash = static_cast<std::uint32_t>(bx) * 73856093u ^ static_cast<std::uint32_t>(bz) * 19349663u;
         if (x >= 2 && x <= 13 && z >= 2 && z <= 13 && hash % 53 == 0 && bx > 64) {
           chunk.fill(x, x, z, z, height + 1, height + 4, "minecraft:oak_log");
           chunk.fill(x - 2, x + 2, z - 2, z + 2, height + 5, height + 6, "minecraft:oak_leaves");
