@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "tervane_app/review/testing/wait.hpp"
 #include "tervane_app/startup.hpp"
 #include "tervane_app/testing/map_game.hpp"
 #include "tervane_core/library/library.hpp"
@@ -22,19 +23,8 @@ namespace {
 
 namespace we = tervane_ui::world_explorer;
 
-template <class Done>
-bool map_wait(Done done, int limit = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < limit) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (done()) return true;
-  }
-  return false;
-}
-
 void map_settle(int milliseconds) {
-  map_wait([] { return false; }, milliseconds);
+  wait_until([] { return false; }, milliseconds);
 }
 
 bool map_save(const QPixmap& picture, const std::filesystem::path& file) {
@@ -75,13 +65,13 @@ bool write_map(startup::Program& program, const std::filesystem::path& out, cons
   auto* page = shell.game_page(id);
   if (page == nullptr) return false;
   auto& game = page->view();
-  if (!map_wait([&] { return !game.plugin_tabs().empty(); }, 15000)) {
+  if (!wait_until([&] { return !game.plugin_tabs().empty(); }, 15000)) {
     std::fprintf(stderr, "the game lists no plug-in tab\n");
     return false;
   }
   game.open_plugin("tervane.world-explorer", &window);
   we::MapView* view = nullptr;
-  map_wait([&] {
+  wait_until([&] {
     const auto* shown = game.plugin_page("tervane.world-explorer");
     if (shown == nullptr || shown->ready() == nullptr || shown->ready()->maps.empty()) return false;
     view = tervane_ui::features::game::plugins::map_model(*shown->ready()->maps[0]);
@@ -105,7 +95,7 @@ bool write_map(startup::Program& program, const std::filesystem::path& out, cons
   // The Home waypoint's card.
   view->objects.layers.insert("xaero.waypoints");
   std::optional<we::MapObject> home;
-  map_wait(
+  wait_until(
       [&] {
         view->refresh_objects();
         for (const auto* object : view->objects.visible(view->view_area())) {
@@ -134,12 +124,12 @@ bool write_map(startup::Program& program, const std::filesystem::path& out, cons
     return found;
   };
   view->pop_out_clicked();
-  if (!map_wait([&] { return !windows().empty(); }, 15000)) {
+  if (!wait_until([&] { return !windows().empty(); }, 15000)) {
     std::fprintf(stderr, "the map did not pop out\n");
     return false;
   }
   auto* popped = windows().front();
-  map_wait([&] { return map_answered(popped->view()); });
+  wait_until([&] { return map_answered(popped->view()); });
   map_settle(600);
   ok &= map_save(popped->grab(), out / (tone + "-map-window.png"));
   popped->close();

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "kelvara/block_entity/generic.hpp"
+#include "tervane_app/review/testing/wait.hpp"
 #include "tervane_block_assets/bake/baker.hpp"
 #include "tervane_block_assets/catalog.hpp"
 #include "tervane_block_assets/testing/fixtures.hpp"
@@ -159,24 +160,12 @@ QPixmap with_popup(QWidget& window, QWidget& popup) {
   return picture;
 }
 
-// Waits until `done` holds, at most `limit` ms.
-template <class Done>
-bool studio_wait(Done done, int limit = 60000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < limit) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (done()) return true;
-  }
-  return false;
-}
-
 // The storeroom: the Materials tab with a chosen kind, then the card over its chest and its sign.
 bool write_studio_materials(ss::StudioWindow& window, const std::filesystem::path& out, const std::string& tone,
                             const std::string& file) {
   auto& view = window.view();
   view.select_file(file);
-  studio_wait([&] {
+  wait_until([&] {
     return view.viewer() != nullptr && view.viewer()->facts().ready && view.inspection().ready() != nullptr &&
            !view.block_icons().empty();
   });
@@ -185,7 +174,7 @@ bool write_studio_materials(ss::StudioWindow& window, const std::filesystem::pat
   bool ok = studio_save(window.grab(), out / (tone + "-studio-materials.png"));
 
   view.inspect_block({3, 1, 3});
-  studio_wait([&] {
+  wait_until([&] {
     const auto facts = view.viewer()->facts();
     return facts.inspected && facts.inspected->block.position == ss::Cell3{3, 1, 3} && view.item_icons().size() >= 3;
   });
@@ -193,7 +182,7 @@ bool write_studio_materials(ss::StudioWindow& window, const std::filesystem::pat
   ok &= studio_save(window.grab(), out / (tone + "-studio-card-chest.png"));
 
   view.inspect_block({5, 1, 1});
-  studio_wait([&] {
+  wait_until([&] {
     const auto facts = view.viewer()->facts();
     return facts.inspected && facts.inspected->block.position == ss::Cell3{5, 1, 1};
   });
