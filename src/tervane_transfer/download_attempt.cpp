@@ -1,5 +1,6 @@
 #include "tervane_transfer/download_attempt.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,10 +8,13 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include "tervane_io/descriptor.hpp"
 #include "tervane_text/quoting.hpp"
 #include "tervane_transfer/detail/background_hasher.hpp"
 #include "tervane_transfer/detail/progress_gate.hpp"
@@ -31,6 +35,54 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 // From this size on a body with a digest is hashed on a thread of its own: below it the hand-over
 // would cost more than the hashing it moves.
 constexpr std::uint64_t background_hash_size = 4 * 1024 * 1024;
+
+// Hashes what the transport wrote into the part file, following it as it grows: the bytes are
+// read back from the page cache, which holds them still, so they never pass between threads in
+// memory of ours.
+class WrittenHasher {
+ public:
+  // Over `file` itself where it can be read, else over a reading descriptor of the same file;
+  // nothing when neither can be had.
+  static std::optional<WrittenHasher> over(const OutputFile& file, std::uint64_t start) {
+    const int fd = file.descriptor();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return WrittenHasher(fd, tervane_io::Descriptor(), start);
+    auto reading = tervane_io::Descriptor::open(fmt::format("/proc/self/fd/{}", fd), O_RDONLY);
+    if (!reading) return std::nullopt;
+    const int own = reading->get();
+    return WrittenHasher(own, std::move(*reading), start);
+  }
+
+  // Hashes up to `most` bytes below `end`; gives the read's failure, if any.
+  std::error_code advance(ContentHasher& hasher, std::uint64_t end, std::uint64_t most) {
+    std::uint64_t done = 0;
+    while (hashed_ < end && done < most) {
+      const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>({end - hashed_, most - done, buffer_.size()}));
+      const ssize_t got = ::pread(fd_, buffer_.data(), wanted, static_cast<off_t>(hashed_));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return tervane_io::last_error();
+      if (got == 0) return std::make_error_code(std::errc::io_error);
+      hasher.update(std::span(buffer_.data(), static_cast<std::size_t>(got)));
+      hashed_ += static_cast<std::uint64_t>(got);
+      done += static_cast<std::uint64_t>(got);
+    }
+    return {};
+  }
+
+  std::uint64_t hashed() const { return hashed_; }
+
+ private:
+  // A buffer the processor's cache holds between the read and the hash.
+  static constexpr std::size_t buffer_size = 256 * 1024;
+
+  WrittenHasher(int fd, tervane_io::Descriptor own, std::uint64_t start)
+      : fd_(fd), own_(std::move(own)), hashed_(start), buffer_(buffer_size) {}
+
+  int fd_;
+  tervane_io::Descriptor own_;
+  std::uint64_t hashed_;
+  std::vector<std::uint8_t> buffer_;
+};
 
 AttemptFailure interrupted(const CancellationToken& token) {
   return token.is_cancelled() ? AttemptFailure::cancelled() : AttemptFailure::paused();
@@ -304,9 +356,24 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   const auto signal = attempt_signal(context, watching);
   Body body = std::move(response).into_body();
   body.set_waker(signal->waker());
-  // A large body is hashed on another thread while this one receives and writes the next bytes.
+  const auto ceiling = ceiling_of(request, engine);
+  // A large body that stays on this connection is written into the file by the transport as it
+  // arrives, and hashed here from the file behind it: no copy of its bytes, no hand-over.
+  std::optional<WrittenHasher> reader;
+  bool through = false;
+  if (!may_switch && total && *total >= offset + background_hash_size) {
+    if (hasher) reader = WrittenHasher::over(file, offset);
+    if (!hasher || reader) {
+      std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+      if (request.expected_size) most = std::min(most, *request.expected_size);
+      if (ceiling) most = std::min(most, *ceiling);
+      through = body.write_through(file.descriptor(), offset, most > offset ? most - offset : 0);
+    }
+  }
+  // Else a large body is hashed on another thread while this one receives and writes the next
+  // bytes.
   std::unique_ptr<detail::BackgroundHasher> behind;
-  if (hasher && total && *total >= offset + background_hash_size)
+  if (!through && hasher && total && *total >= offset + background_hash_size)
     behind = detail::BackgroundHasher::start(engine.executor(), hasher, signal->waker());
   std::vector<Bytes> hashed;
 
@@ -326,10 +393,54 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   };
   std::optional<AttemptFailure> failure;
   bool oversized = false;
-  const auto ceiling = ceiling_of(request, engine);
   bool past_ceiling = false;
   const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
-  for (;;) {
+  // Hashed between looks at the body, so a stop is still seen within milliseconds.
+  constexpr std::uint64_t hash_step = std::uint64_t{8} << 20;
+  while (through) {
+    const auto seen = signal->generation();
+    if (stop()) {
+      failure = interrupted(context.token);
+      break;
+    }
+    const BodyPoll item = body.poll();
+    const bool grew = item.written > received;
+    if (grew) {
+      engine.budget.add_received(item.written - received);
+      received = item.written;
+    }
+    const std::uint64_t present = saturating_add(offset, received);
+    if (!request.expected_digest && present - unflushed >= writeback_step) {
+      file.start_writeback(unflushed, present - unflushed);
+      unflushed = present;
+    }
+    bool behind_written = false;
+    if (reader) {
+      if (auto error = reader->advance(*hasher, present, hash_step))
+        return std::unexpected(AttemptFailure::file_error("read partial download", part, error));
+      behind_written = reader->hashed() < present;
+    }
+    if (grew && progress.due(total && present == *total)) report(present);
+    if (request.expected_size && present > *request.expected_size) {
+      oversized = true;
+      break;
+    }
+    if (ceiling && present > *ceiling) {
+      past_ceiling = true;
+      break;
+    }
+    if (item.state == BodyPoll::State::Failed) {
+      if (item.write_error)
+        return std::unexpected(AttemptFailure::file_error("write partial download", part, item.write_error));
+      failure = AttemptFailure::failed(item.error.message, item.error.retryable);
+      break;
+    }
+    if (item.state == BodyPoll::State::End && !behind_written) break;
+    if (!behind_written) signal->wait(seen);
+  }
+  // Nothing more is written into the file once the body is dropped.
+  if (through) body = Body();
+  while (!through) {
     auto item = detail::await_chunk(body, *signal, stop);
     if (!item) {
       failure = interrupted(context.token);

@@ -11,6 +11,7 @@
 #include <future>
 #include <thread>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -348,12 +349,13 @@ TEST_F(Attempt, a_large_body_hashed_beside_its_download_is_still_checked_whole) 
       {"right digest", testing::sha1(body), 0, true},
       {"wrong digest", testing::sha1(body + "x"), 0, false},
       {"resumed, right digest", testing::sha1(body), 1024 * kib, true},
+      {"no digest", "", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(destination_.parent_path());
     note_.reset();
-    auto req = *request().expect_sha1(c.digest);
+    auto req = c.digest.empty() ? request() : *request().expect_sha1(c.digest);
     if (c.kept > 0) {
       keep_prefix(body, c.kept);
       note_->digest = req.expected_digest;
@@ -371,6 +373,50 @@ TEST_F(Attempt, a_large_body_hashed_beside_its_download_is_still_checked_whole) 
           << size.error().message;
     }
   }
+}
+
+// A large body on one connection goes into the file as it arrives: it still stops past the
+// expected size, and a cancelled one keeps what arrived for the next attempt, its file left
+// alone once the attempt returned.
+TEST_F(Attempt, a_large_body_written_as_it_arrives_keeps_the_size_check_and_cancellation) {
+  auto options = this->options();
+  options.max_connections_per_file = 1;
+  remake(options);
+  const std::string body = pattern(12 * 1024 * kib + 5);
+  server_.serve("/file.bin", body, {.etag = "\"v1\""});
+
+  auto small = request();
+  small.expected_size = 5 * 1024 * kib;
+  const auto oversized = attempt(small);
+  ASSERT_FALSE(oversized);
+  EXPECT_TRUE(oversized.error().message.starts_with("file size was ")) << oversized.error().message;
+  EXPECT_TRUE(oversized.error().message.ends_with(", expected 5242880")) << oversized.error().message;
+  EXPECT_FALSE(note_);
+  EXPECT_FALSE(fs::exists(destination_));
+
+  fs::remove_all(destination_.parent_path());
+  server_.inject("/file.bin", When::nth({2}), Fault::throttle(256 * kib, 20ms));
+  CancellationToken token;
+  auto running = std::async(std::launch::async, [&] { return attempt(request(), token); });
+  ASSERT_TRUE(eventually([&] {
+    std::error_code error;
+    return fs::file_size(part_path(destination_), error) >= 1024 * kib && !error;
+  }));
+  token.cancel();
+  const auto cancelled = running.get();
+  ASSERT_FALSE(cancelled);
+  EXPECT_EQ(cancelled.error().kind, AttemptFailure::Kind::Cancelled);
+  ASSERT_TRUE(note_);
+  const auto kept = fs::file_size(part_path(destination_));
+  EXPECT_LT(kept, body.size());
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(fs::file_size(part_path(destination_)), kept);
+  EXPECT_EQ(file_contents(part_path(destination_)), body.substr(0, kept));
+
+  const auto resumed = attempt(request());
+  ASSERT_TRUE(resumed) << resumed.error().message;
+  EXPECT_EQ(file_contents(destination_), body);
+  EXPECT_EQ(server_.received("/file.bin").back().header("range"), fmt::format("bytes={}-", kept));
 }
 
 TEST_F(Attempt, a_sequential_download_switches_to_ranges_when_a_connection_comes_free) {

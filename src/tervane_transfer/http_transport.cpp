@@ -1,6 +1,7 @@
 #include "tervane_transfer/http_transport.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -289,9 +291,23 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
   std::size_t gather_limit TERVANE_GUARDED_BY(mutex) = 0;
   bool gathered_full TERVANE_GUARDED_BY(mutex) = false;
   bool finished TERVANE_GUARDED_BY(mutex) = false;
+  // The rest of the body goes into the reader's file on the driver thread (`write_through`):
+  // the bytes written so far, the most it may write, the file's refusal, and how much the reader
+  // has been told of at once.
+  bool sinking TERVANE_GUARDED_BY(mutex) = false;
+  std::uint64_t sunk TERVANE_GUARDED_BY(mutex) = 0;
+  std::uint64_t sink_limit TERVANE_GUARDED_BY(mutex) = 0;
+  std::error_code sink_error TERVANE_GUARDED_BY(mutex);
+  std::uint64_t sunk_told TERVANE_GUARDED_BY(mutex) = 0;
   std::optional<TransportError> body_error TERVANE_GUARDED_BY(mutex);
   bool abandoned TERVANE_GUARDED_BY(mutex) = false;
   std::function<void()> wake TERVANE_GUARDED_BY(mutex);
+  // Held over each write into the reader's file, so once the reader dropped the body (which
+  // closes the file to the driver under it) nothing more lands in the file. Taken before
+  // `mutex`, never while holding it.
+  tervane_runtime::Mutex sink_mutex;
+  int sink_fd TERVANE_GUARDED_BY(sink_mutex) = -1;
+  std::uint64_t sink_position TERVANE_GUARDED_BY(sink_mutex) = 0;
 
   // Nothing else holds the exchange: the driver has taken the handle out of its multi handle.
   ~Exchange() TERVANE_NO_THREAD_SAFETY_ANALYSIS {
@@ -316,6 +332,9 @@ struct Exchange : std::enable_shared_from_this<Exchange> {
 // The wakes the driver thread owes, paid at the end of each turn: a small answer's header, body
 // and end then cost its reader one wake-up instead of three. Null on every other thread.
 thread_local std::vector<std::shared_ptr<Exchange>>* owed_wakes = nullptr;
+// Time the driver thread spent writing bodies into readers' files since its last look at the
+// connections: none of them could deliver meanwhile, so it does not count against them.
+thread_local Clock::duration writing_time{};
 
 void wake_reader_now(Exchange& exchange) {
   std::function<void()> wake;
@@ -484,8 +503,10 @@ class CurlDriver {
   // asks for: a server that stalls, or drips, gives way to the next attempt or source.
   void end_stalled(Clock::time_point now) {
     const auto stretch = options_.limits.no_progress;
+    const auto held = std::exchange(writing_time, Clock::duration{});
     std::vector<std::shared_ptr<Exchange>> stalled;
     for (auto& [raw, exchange] : active_) {
+      exchange->stretch_start = std::min(exchange->stretch_start + held, now);
       bool paused = false;
       {
         tervane_runtime::MutexLock lock(exchange->mutex);
@@ -709,6 +730,60 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return length;
 }
 
+// Writes all of `bytes` at `position`; the file's refusal, if any.
+std::error_code write_at(int fd, const std::uint8_t* bytes, std::size_t length, std::uint64_t position) {
+  while (length > 0) {
+    const ssize_t put = ::pwrite(fd, bytes, length, static_cast<off_t>(position));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return {errno, std::generic_category()};
+    if (put == 0) return std::make_error_code(std::errc::io_error);
+    bytes += put;
+    length -= static_cast<std::size_t>(put);
+    position += static_cast<std::uint64_t>(put);
+  }
+  return {};
+}
+
+// How many bytes written through make the reader hear of them at once rather than at the end of
+// the driver's turn: it hashes them behind the writes.
+constexpr std::uint64_t sunk_step = std::uint64_t{1} << 20;
+
+// A body written through: the bytes go from curl's buffer into the reader's file here, with no
+// copy and no hand-over between threads.
+std::size_t sink_body(Exchange& exchange, const std::uint8_t* bytes, std::size_t length) {
+  std::error_code error;
+  {
+    tervane_runtime::MutexLock sink(exchange.sink_mutex);
+    if (exchange.sink_fd < 0) return 0;  // the reader dropped the body
+    const auto started = Clock::now();
+    error = write_at(exchange.sink_fd, bytes, length, exchange.sink_position);
+    writing_time += Clock::now() - started;
+    if (!error) exchange.sink_position += length;
+  }
+  bool stop = false;
+  bool now = false;
+  {
+    tervane_runtime::MutexLock lock(exchange.mutex);
+    exchange.mark_answered();
+    if (error) {
+      exchange.sink_error = error;
+    } else {
+      exchange.sunk += length;
+    }
+    stop = error || exchange.sunk > exchange.sink_limit;
+    if (exchange.sunk - exchange.sunk_told >= sunk_step) {
+      exchange.sunk_told = exchange.sunk;
+      now = true;
+    }
+  }
+  if (now && !stop) {
+    wake_reader_now(exchange);
+  } else {
+    wake_reader(exchange);
+  }
+  return stop ? 0 : length;
+}
+
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& exchange = *static_cast<Exchange*>(user);
   const std::size_t length = size * count;
@@ -716,10 +791,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   exchange.stretch_bytes += length;
   bool streaming = false;
   bool full = false;
+  bool sinking = false;
   {
     tervane_runtime::MutexLock lock(exchange.mutex);
     if (exchange.abandoned) return 0;
-    if (exchange.gathered) {
+    sinking = exchange.sinking;
+    if (sinking) {
+      // Written below, outside this lock; nothing more once the file failed or the limit passed.
+      if (exchange.sink_error || exchange.sunk > exchange.sink_limit) return 0;
+    } else if (exchange.gathered) {
       // Straight into the reader's document; the reader hears of it once a turn, for its progress.
       exchange.mark_answered();
       Bytes& document = *exchange.gathered;
@@ -745,6 +825,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
       streaming = exchange.buffered >= exchange.buffer_limit / 4;
     }
   }
+  if (sinking) return sink_body(exchange, bytes, length);
   if (full) {
     // Past the reader's limit: the rest is not worth reading, and the reader hears of it now.
     wake_reader(exchange);
@@ -761,13 +842,19 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 void abandon(const std::shared_ptr<Exchange>& exchange, const std::shared_ptr<CurlDriver>& driver) {
+  bool finished = false;
   {
     tervane_runtime::MutexLock lock(exchange->mutex);
     exchange->abandoned = true;
     exchange->wake = nullptr;
-    if (exchange->finished) return;
+    finished = exchange->finished;
   }
-  driver->remove(exchange);
+  {
+    // Waits out a write in progress: the reader may do as it likes with its file from here on.
+    tervane_runtime::MutexLock sink(exchange->sink_mutex);
+    exchange->sink_fd = -1;
+  }
+  if (!finished) driver->remove(exchange);
 }
 
 void set_wake(Exchange& exchange, const std::function<void()>& wake) {
@@ -788,7 +875,19 @@ class CurlBody final : public BodySource {
       tervane_runtime::MutexLock lock(exchange_->mutex);
       std::optional<Bytes>& gathered = exchange_->gathered;
       const std::optional<TransportError>& body_error = exchange_->body_error;
-      if (gathered) {
+      if (exchange_->sinking) {
+        result.written = exchange_->sunk;
+        if (exchange_->sink_error) {
+          result.state = BodyPoll::State::Failed;
+          result.write_error = exchange_->sink_error;
+          result.error = TransportError{exchange_->sink_error.message(), false};
+        } else if (body_error) {
+          result.state = BodyPoll::State::Failed;
+          result.error = *body_error;
+        } else if (exchange_->finished) {
+          result.state = BodyPoll::State::End;
+        }
+      } else if (gathered) {
         // The whole document at its end, or as soon as it outgrew the reader's limit.
         result.gathered = gathered->size();
         if (exchange_->gathered_full || (exchange_->finished && !body_error)) {
@@ -837,6 +936,37 @@ class CurlBody final : public BodySource {
     }
     if (resume) driver_->unpause(exchange_);
     return std::nullopt;
+  }
+
+  bool write_through(int descriptor, std::uint64_t position, std::uint64_t limit) override {
+    bool resume = false;
+    {
+      tervane_runtime::MutexLock sink(exchange_->sink_mutex);
+      tervane_runtime::MutexLock lock(exchange_->mutex);
+      if (exchange_->gathered || exchange_->sinking) return false;
+      // What arrived before goes first, from here; the driver writes on once `sinking` is set.
+      std::error_code error;
+      std::uint64_t written = 0;
+      for (auto& chunk : exchange_->chunks) {
+        if (!error && written <= limit) {
+          error = write_at(descriptor, chunk.data(), chunk.size(), position + written);
+          if (!error) written += chunk.size();
+        }
+        exchange_->spare.push_back(std::move(chunk));
+      }
+      exchange_->chunks.clear();
+      exchange_->buffered = 0;
+      exchange_->sinking = true;
+      exchange_->sunk = written;
+      exchange_->sunk_told = written;
+      exchange_->sink_limit = limit;
+      exchange_->sink_error = error;
+      exchange_->sink_fd = descriptor;
+      exchange_->sink_position = position + written;
+      resume = std::exchange(exchange_->paused, false);
+    }
+    if (resume) driver_->unpause(exchange_);
+    return true;
   }
 
   void set_waker(std::function<void()> wake) override { set_wake(*exchange_, wake); }

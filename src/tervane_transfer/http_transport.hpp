@@ -1,7 +1,10 @@
 #pragma once
 // HTTP and HTTPS through libcurl. One driver thread per transport (shared by its copies) runs
 // every request of it; bodies are handed over through a bounded buffer, and a reader that falls
-// behind pauses its connection rather than letting memory grow. Requests and redirects are
+// behind pauses its connection rather than letting memory grow. A body the reader asks to have
+// written through goes from curl's receive buffer straight into the reader's file on that thread
+// (see `Body::write_through`); the time those writes take does not count against any request's
+// no-progress stretch. Requests and redirects are
 // limited to http and https, at most 10 redirects are followed (none by `send_no_redirect`),
 // bodies arrive exactly as sent (no content decoding, so byte ranges mean raw bytes), and every
 // request carries the user agent of its options and `accept: */*`. Creating a transport loads

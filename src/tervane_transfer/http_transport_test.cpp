@@ -1,5 +1,8 @@
 #include "tervane_transfer/http_transport.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -310,6 +313,92 @@ TEST(HttpTransport, GatheredBodiesArriveWholeInTheReadersBuffer) {
   auto broken = drain(cut->body);
   ASSERT_FALSE(broken);
   EXPECT_TRUE(broken.error().retryable);
+}
+
+// Polls until the body ends or fails (never a chunk once it is written through).
+BodyPoll until_done(Body& body) {
+  for (;;) {
+    auto item = body.poll();
+    EXPECT_NE(item.state, BodyPoll::State::Chunk);
+    if (item.state != BodyPoll::State::Pending) return item;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A body written through goes into the reader's file after what the reader took in chunks and
+// what waited in the paused connection's buffer; it stops past its limit, fails with the file's
+// refusal, and nothing more reaches the file once the body is dropped.
+TEST(HttpTransport, BodiesWrittenThroughLandInTheReadersFile) {
+  namespace fs = std::filesystem;
+  tervane_testkit::TempDir dir;
+  HttpServer server;
+  const auto body = pattern(3 * 1024 * 1024 + 17);
+  server.serve("/big", body);
+  server.serve("/slow", body);
+  server.inject("/slow", When::always(), Fault::throttle(64 * 1024, std::chrono::milliseconds(10)));
+  auto http = transport({.ca_file = std::nullopt, .body_buffer = 64 * 1024});
+  const auto open_file = [](const fs::path& path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); };
+
+  {
+    auto response = http.get(server.url("/big")).wait();
+    ASSERT_TRUE(response);
+    auto first = response->body.next();
+    ASSERT_TRUE(first && *first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the buffer fills and the connection pauses
+    const int fd = open_file(dir.path() / "whole");
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, (*first)->data(), (*first)->size(), 0), static_cast<ssize_t>((*first)->size()));
+    ASSERT_TRUE(response->body.write_through(fd, (*first)->size(), body.size()));
+    const auto end = until_done(response->body);
+    EXPECT_EQ(end.state, BodyPoll::State::End);
+    EXPECT_EQ(end.written, body.size() - (*first)->size());
+    ::close(fd);
+    EXPECT_TRUE(read_file(dir.path() / "whole") == body);
+  }
+  {
+    auto response = http.get(server.url("/big")).wait();
+    ASSERT_TRUE(response);
+    const int fd = open_file(dir.path() / "limited");
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(response->body.write_through(fd, 0, 100 * 1024));
+    const auto cut = until_done(response->body);
+    EXPECT_EQ(cut.state, BodyPoll::State::Failed);
+    EXPECT_GT(cut.written, 100u * 1024);
+    EXPECT_LT(cut.written, body.size());
+    ::close(fd);
+    EXPECT_EQ(fs::file_size(dir.path() / "limited"), cut.written);
+  }
+  {
+    auto response = http.get(server.url("/big")).wait();
+    ASSERT_TRUE(response);
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(response->body.write_through(fd, 0, body.size()));
+    const auto refused = until_done(response->body);
+    ::close(fd);
+    EXPECT_EQ(refused.state, BodyPoll::State::Failed);
+    EXPECT_EQ(refused.write_error, std::errc::no_space_on_device);
+    EXPECT_FALSE(refused.error.retryable);
+  }
+  {
+    auto response = http.get(server.url("/slow")).wait();
+    ASSERT_TRUE(response);
+    const int fd = open_file(dir.path() / "dropped");
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(response->body.write_through(fd, 0, body.size()));
+    while (response->body.poll().written < 256 * 1024) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    response->body = Body();
+    const auto kept = fs::file_size(dir.path() / "dropped");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(fs::file_size(dir.path() / "dropped"), kept);
+    EXPECT_LT(kept, body.size());
+    ::close(fd);
+  }
 }
 
 TEST(HttpTransport, dropping_a_stalled_request_or_body_ends_it) {

@@ -50,6 +50,10 @@ std::optional<Bytes> Body::gather(Bytes buffer, std::size_t limit) {
   return source_->gather(std::move(buffer), limit);
 }
 
+bool Body::write_through(int descriptor, std::uint64_t position, std::uint64_t limit) {
+  return source_ && source_->write_through(descriptor, position, limit);
+}
+
 std::optional<std::expected<Bytes, TransportError>> Body::next() {
   if (!source_) return std::nullopt;
   auto signal = std::make_shared<detail::Signal>();

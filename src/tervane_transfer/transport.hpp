@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct BodyPoll {
   TransportError error;  // State::Failed
   // Bytes of a gathered body in the reader's buffer so far (see `Body::gather`).
   std::size_t gathered = 0;
+  // Bytes of a body written through into the reader's file so far (see `Body::write_through`),
+  // and, for a failure, the file's refusal when it was the file that failed.
+  std::uint64_t written = 0;
+  std::error_code write_error{};
 };
 
 // Implemented by transports; a body is read by one thread at a time.
@@ -60,6 +65,8 @@ class BodySource {
   virtual void recycle(Bytes) {}
   // See `Body::gather`; a source that cannot gives its buffer back untouched.
   virtual std::optional<Bytes> gather(Bytes buffer, std::size_t) { return buffer; }
+  // See `Body::write_through`; false from a source that cannot.
+  virtual bool write_through(int, std::uint64_t, std::uint64_t) { return false; }
 };
 
 class Body {
@@ -79,6 +86,14 @@ class Body {
   // source took the buffer; the buffer itself back when the source cannot do it, and the reader
   // takes chunks as before.
   std::optional<Bytes> gather(Bytes buffer, std::size_t limit);
+  // Asks for the rest of the body to be written into the file `descriptor` from `position` on
+  // by the transport itself as it arrives, straight from where it was received, rather than
+  // handed over in chunks: `poll` then gives no chunks, only the bytes written so far, until the
+  // body ends or fails (a failed write fails the body with `write_error`). Writing stops once
+  // more than `limit` bytes were written. The descriptor must stay open while the body lives;
+  // once the body is dropped nothing more is written. False, with nothing changed, when the
+  // source cannot; the reader takes chunks as before.
+  bool write_through(int descriptor, std::uint64_t position, std::uint64_t limit);
   // Blocks for the next chunk; nothing at the end of the body.
   std::optional<std::expected<Bytes, TransportError>> next();
 
