@@ -5,6 +5,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__SANITIZE_THREAD__)
 #define MESHWRIGHT_PLAIN_THREADS 1
 #elif defined(__has_feature)
@@ -21,11 +25,37 @@
 
 namespace meshwright::mesher {
 
+void return_free_memory() {
+#if defined(__GLIBC__)
+  (void)malloc_trim(0);
+#endif
+}
+
+namespace {
+
+// After the first large block is freed glibc raises its mmap threshold, and its trim threshold
+// to twice that (up to 64 MiB): from then on a worker's arena keeps all it freed, and a large run
+// ends with every worker holding its share of the mesh it built. Fixed thresholds keep large
+// blocks mapped on their own and arenas trimmed as they empty.
+void fix_malloc_thresholds() {
+#if defined(__GLIBC__)
+  static const bool fixed = [] {
+    (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    (void)mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    return true;
+  }();
+  (void)fixed;
+#endif
+}
+
+}  // namespace
+
 #ifdef MESHWRIGHT_PLAIN_THREADS
 
 std::size_t parallel_width() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void parallel_each(std::size_t count, const std::function<void(std::size_t)>& body) {
+  fix_malloc_thresholds();
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) body(i);
@@ -47,10 +77,12 @@ void parallel_ranges(std::size_t count, const std::function<void(std::size_t, st
 std::size_t parallel_width() { return static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()); }
 
 void parallel_each(std::size_t count, const std::function<void(std::size_t)>& body) {
+  fix_malloc_thresholds();
   tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) { body(i); });
 }
 
 void parallel_ranges(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body) {
+  fix_malloc_thresholds();
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
                     [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); });
 }
