@@ -131,9 +131,12 @@ void worker_frame_vs_render(benchmark::State& state) {
   state.counters["loaded_rss_mb"] = loaded_mib;
   if (peak_mib > peak_target_mib) {
     const auto mib = [](double value) { return std::to_string(std::lround(value)); };
+    const auto ratio = state.counters["vs_render"].value;
+    // A skipped run prints no counters: the message carries the frame figures too.
     const std::string why = "above its target: the preview of the terrain peaks at " + mib(peak_mib) + " MiB, over " +
                             mib(peak_target_mib) + " (" + mib(before_mib) + " before it, " + mib(loaded_mib) +
-                            " once loaded)";
+                            " once loaded); vs_render " + std::to_string(ratio).substr(0, 5) + ", worker " +
+                            std::to_string(state.counters["worker_ms"].value).substr(0, 6) + " ms";
     state.SkipWithError(why.c_str());
   }
 }
