@@ -33,18 +33,17 @@ void return_free_memory() {
 
 namespace {
 
-// After the first large block is freed glibc raises its mmap threshold, and its trim threshold
-// to twice that (up to 64 MiB): from then on a worker's arena keeps all it freed, and a large run
-// ends with every worker holding its share of the mesh it built. Fixed thresholds keep large
-// blocks mapped on their own and arenas trimmed as they empty.
-void fix_malloc_thresholds() {
+// Each worker frees what it built into its own malloc arena, and glibc gives back the free top of
+// no arena but the main one: a large run would end with every worker holding its share of the
+// mesh. One arena for the process lets `return_free_memory` hand all of it back. (Fixed mmap and
+// trim thresholds do that too, but they map afresh, every frame, the blocks the GL driver takes.)
+void share_one_arena() {
 #if defined(__GLIBC__)
-  static const bool fixed = [] {
-    (void)mallopt(M_MMAP_THRESHOLD, 4 << 20);
-    (void)mallopt(M_TRIM_THRESHOLD, 1 << 20);
+  static const bool shared = [] {
+    (void)mallopt(M_ARENA_MAX, 1);
     return true;
   }();
-  (void)fixed;
+  (void)shared;
 #endif
 }
 
@@ -55,7 +54,7 @@ void fix_malloc_thresholds() {
 std::size_t parallel_width() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void parallel_each(std::size_t count, const std::function<void(std::size_t)>& body) {
-  fix_malloc_thresholds();
+  share_one_arena();
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) body(i);
@@ -77,12 +76,12 @@ void parallel_ranges(std::size_t count, const std::function<void(std::size_t, st
 std::size_t parallel_width() { return static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()); }
 
 void parallel_each(std::size_t count, const std::function<void(std::size_t)>& body) {
-  fix_malloc_thresholds();
+  share_one_arena();
   tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) { body(i); });
 }
 
 void parallel_ranges(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body) {
-  fix_malloc_thresholds();
+  share_one_arena();
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
                     [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); });
 }
