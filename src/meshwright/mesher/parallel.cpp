@@ -31,30 +31,11 @@ void return_free_memory() {
 #endif
 }
 
-namespace {
-
-// Each worker frees what it built into its own malloc arena, and glibc gives back the free top of
-// no arena but the main one: a large run would end with every worker holding its share of the
-// mesh. One arena for the process lets `return_free_memory` hand all of it back. (Fixed mmap and
-// trim thresholds do that too, but they map afresh, every frame, the blocks the GL driver takes.)
-void share_one_arena() {
-#if defined(__GLIBC__)
-  static const bool shared = [] {
-    (void)mallopt(M_ARENA_MAX, 1);
-    return true;
-  }();
-  (void)shared;
-#endif
-}
-
-}  // namespace
-
 #ifdef MESHWRIGHT_PLAIN_THREADS
 
 std::size_t parallel_width() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void parallel_each(std::size_t count, const std::function<void(std::size_t)>& body) {
-  share_one_arena();
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i = next++; i < count; i = next++) body(i);
@@ -76,12 +57,10 @@ void parallel_ranges(std::size_t count, const std::function<void(std::size_t, st
 std::size_t parallel_width() { return static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()); }
 
 void parallel_each(std::size_t count, const std::function<void(std::size_t)>& body) {
-  share_one_arena();
   tbb::parallel_for(std::size_t{0}, count, [&](std::size_t i) { body(i); });
 }
 
 void parallel_ranges(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body) {
-  share_one_arena();
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
                     [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); });
 }
