@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "kelvara/formats/litematic.hpp"
+#include "meshwright/mesher/parallel.hpp"
 
 namespace tervane_schematic_render::scene {
 
@@ -31,10 +32,20 @@ void swap_red_blue(std::vector<std::uint8_t>& pixels) {
 
 namespace scene_detail {
 
-kelvara::rendering::RenderResult<gpu::GpuRenderer> make_renderer(const std::vector<meshwright::mesh_output::MeshOutput>& meshes,
+// The meshes' arrays are emptied into the driver; their bounds stay.
+kelvara::rendering::RenderResult<gpu::GpuRenderer> make_renderer(std::vector<meshwright::mesh_output::MeshOutput>& meshes,
                                                   const kelvara::meshing::EntityInstances& entities,
                                                   std::uint32_t width, std::uint32_t height) {
-  return gpu::GpuRenderer::with_entities(meshes, entities, width, height);
+  auto made = gpu::GpuRenderer::releasing(meshes, entities, width, height);
+  // The mesher's threads and the upload leave freed memory spread over malloc's arenas.
+  meshwright::mesher::return_free_memory();
+  return made;
+}
+
+std::vector<meshwright::types::Bounds> bounds_of(const std::vector<meshwright::mesh_output::MeshOutput>& meshes) {
+  std::vector<meshwright::types::Bounds> bounds;
+  for (const auto& mesh : meshes) bounds.push_back(mesh.bounds);
+  return bounds;
 }
 
 }  // namespace scene_detail
@@ -62,30 +73,28 @@ SceneResult<Scene> Scene::load(std::span<const std::uint8_t> bytes, const tervan
   meshes.push_back(std::move(mesh->mesh));
   auto renderer = scene_detail::make_renderer(meshes, mesh->entities, 640, 480);
   if (!renderer) return std::unexpected(SceneError::from_render(renderer.error()));
-  return Scene(std::move(schematic), std::move(source),
-               kelvara::meshing::SceneMesh{std::move(meshes.front()), std::move(mesh->entities)}, std::move(undrawable),
-               std::move(*renderer));
+  return Scene(std::move(schematic), std::move(source), scene_detail::bounds_of(meshes), std::move(mesh->entities),
+               std::move(undrawable), std::move(*renderer));
 }
 
 Scene::Scene(UniversalSchematic schematic, kelvara::meshing::ResourcePackSource source,
-             kelvara::meshing::SceneMesh mesh, std::vector<std::string> undrawable, gpu::GpuRenderer renderer)
+             std::vector<meshwright::types::Bounds> mesh_bounds, kelvara::meshing::EntityInstances entities,
+             std::vector<std::string> undrawable, gpu::GpuRenderer renderer)
     : schematic_(std::move(schematic)),
       source_(std::move(source)),
-      entities_(std::move(mesh.entities)),
+      mesh_bounds_(std::move(mesh_bounds)),
+      entities_(std::move(entities)),
       undrawable_(std::move(undrawable)),
-      renderer_(std::move(renderer)) {
-  meshes_.push_back(std::move(mesh.mesh));
-}
+      renderer_(std::move(renderer)) {}
 
 SceneResult<Frame> Scene::render(const View& view, std::uint32_t width, std::uint32_t height) {
   width = std::max(width, 1U);
   height = std::max(height, 1U);
   if (width != renderer_.width() || height != renderer_.height()) {
-    auto fresh = scene_detail::make_renderer(meshes_, entities_, width, height);
-    if (!fresh) return std::unexpected(SceneError::from_render(fresh.error()));
-    renderer_ = std::move(*fresh);
-    ++renderers_made_;
-    reapply_display();
+    // The uploaded meshes stay; only the targets are made again.
+    if (auto resized = renderer_.resize(width, height); !resized) {
+      return std::unexpected(SceneError::from_render(resized.error()));
+    }
   }
   auto& display = renderer_.display();
   if (view.eye) {
@@ -104,12 +113,13 @@ SceneResult<void> Scene::set_slice(std::int32_t layer, std::uint8_t axis) {
   if (axis != no_axis && axis != meshed_exempt_) {
     auto mesh = kelvara::meshing::to_mesh_with_entity_instances(schematic_, source_, scene_mesh_options(axis));
     if (!mesh) return std::unexpected(SceneError::mesh(mesh.error().to_string()));
-    meshes_.clear();
-    meshes_.push_back(std::move(mesh->mesh));
-    entities_ = std::move(mesh->entities);
-    auto fresh = scene_detail::make_renderer(meshes_, entities_, renderer_.width(), renderer_.height());
-    // The new mesh stays; the same call can be tried again.
+    std::vector<meshwright::mesh_output::MeshOutput> meshes;
+    meshes.push_back(std::move(mesh->mesh));
+    auto fresh = scene_detail::make_renderer(meshes, mesh->entities, renderer_.width(), renderer_.height());
+    // The old mesh still draws; the same call can be tried again.
     if (!fresh) return std::unexpected(SceneError::from_render(fresh.error()));
+    mesh_bounds_ = scene_detail::bounds_of(meshes);
+    entities_ = std::move(mesh->entities);
     renderer_ = std::move(*fresh);
     ++renderers_made_;
     meshed_exempt_ = axis;
@@ -160,7 +170,7 @@ std::pair<Vec3, Vec3> Scene::drawn_bounds() const {
       box.second[axis] = std::fmax(box.second[axis], high[axis]);
     }
   };
-  for (const auto& mesh : meshes_) fold(mesh.bounds.min, mesh.bounds.max);
+  for (const auto& bounds : mesh_bounds_) fold(bounds.min, bounds.max);
   if (auto entity_box = entities_.bounds()) fold(entity_box->min, entity_box->max);
   return box;
 }

@@ -7,8 +7,9 @@
 //   scene->set_slice(3, 1);                             // layers y <= 3 only
 //   auto hit = scene->pick(view, 640, 480, 320, 240);   // the block under that pixel
 //
-// The scene keeps its own copy of the display state: the renderer is replaced whenever the
-// picture size or the mesh changes, and the copy is written into each new one.
+// The scene keeps its own copy of the display state: the renderer is replaced whenever the mesh
+// changes (a new picture size only gives it new targets), and the copy is written into each new
+// one. Once uploaded, a mesh is held by the driver alone.
 #pragma once
 
 #include <array>
@@ -122,7 +123,8 @@ class Scene {
   const kelvara::universal_schematic::UniversalSchematic& schematic() const { return schematic_; }
   const std::vector<std::string>& undrawable() const { return undrawable_; }
   const kelvara::meshing::EntityInstances& entities() const { return entities_; }
-  const std::vector<meshwright::mesh_output::MeshOutput>& meshes() const { return meshes_; }
+  // The box of each drawn mesh; the meshes themselves live in the renderer's buffers only.
+  const std::vector<meshwright::types::Bounds>& mesh_bounds() const { return mesh_bounds_; }
   const std::optional<Focus>& focus() const { return focus_; }
   std::uint8_t meshed_exempt() const { return meshed_exempt_; }
   const kelvara::rendering::gpu::GpuRenderer& renderer() const { return renderer_; }
@@ -131,8 +133,8 @@ class Scene {
 
  private:
   Scene(kelvara::universal_schematic::UniversalSchematic schematic, kelvara::meshing::ResourcePackSource source,
-        kelvara::meshing::SceneMesh mesh, std::vector<std::string> undrawable,
-        kelvara::rendering::gpu::GpuRenderer renderer);
+        std::vector<meshwright::types::Bounds> mesh_bounds, kelvara::meshing::EntityInstances entities,
+        std::vector<std::string> undrawable, kelvara::rendering::gpu::GpuRenderer renderer);
 
   void reapply_display();
   // The union of the mesh and entity bounds: the box every picture frames.
@@ -141,7 +143,7 @@ class Scene {
 
   kelvara::universal_schematic::UniversalSchematic schematic_;
   kelvara::meshing::ResourcePackSource source_;
-  std::vector<meshwright::mesh_output::MeshOutput> meshes_;
+  std::vector<meshwright::types::Bounds> mesh_bounds_;
   kelvara::meshing::EntityInstances entities_;
   std::vector<std::string> undrawable_;
   kelvara::rendering::gpu::GpuRenderer renderer_;

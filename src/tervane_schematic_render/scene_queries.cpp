@@ -135,7 +135,23 @@ void Scene::set_mark(std::optional<Cell> cell, const Rgba& colour, float band) {
   Vec3 high{-f32_max, -f32_max, -f32_max};
   std::array<float, 3> centre{};
   for (std::size_t axis = 0; axis < 3; ++axis) centre[axis] = static_cast<float>((*cell)[axis]);
-  for (const auto& mesh : meshes_) {
+  // The uploaded mesh has no copy here: the cell is meshed again with its neighbours, which decide
+  // which of its faces show, as the whole mesh had them.
+  kelvara::universal_schematic::UniversalSchematic around("mark");
+  for (std::int32_t dx = -1; dx <= 1; ++dx) {
+    for (std::int32_t dy = -1; dy <= 1; ++dy) {
+      for (std::int32_t dz = -1; dz <= 1; ++dz) {
+        const Cell at{(*cell)[0] + dx, (*cell)[1] + dy, (*cell)[2] + dz};
+        const auto* block = schematic_.get_block(at[0], at[1], at[2]);
+        if (block != nullptr && !scene_queries_detail::empty_name(block->name)) around.set_block(at[0], at[1], at[2], *block);
+      }
+    }
+  }
+  std::vector<meshwright::mesh_output::MeshOutput> meshes;
+  if (auto meshed = kelvara::meshing::to_mesh_with_entity_instances(around, source_, scene_mesh_options(meshed_exempt_))) {
+    meshes.push_back(std::move(meshed->mesh));
+  }
+  for (const auto& mesh : meshes) {
     for (const auto* layer : {&mesh.opaque, &mesh.cutout, &mesh.transparent}) {
       for (std::size_t t = 0; t + 2 < layer->indices.size(); t += 3) {
         const std::array<std::uint32_t, 3> corners{layer->indices[t], layer->indices[t + 1], layer->indices[t + 2]};

@@ -49,7 +49,7 @@ TEST(Scene, LoadsAFileAndRendersAtTheAskedSize) {
   EXPECT_EQ(frame->pixels[centre + 0], 0);
 }
 
-TEST(Scene, NewSizesMakeANewRendererThatKeepsTheDisplayState) {
+TEST(Scene, NewSizesKeepTheRendererAndItsDisplayState) {
   auto scene = fixture::load_scene(fixture::box_of({0, 0, 0}, {2, 2, 2}, "minecraft:stone"));
   ASSERT_TRUE(scene.set_slice(1, 1));
   scene.set_focus(Focus{FocusMode::Fade, "minecraft:stone"});
@@ -64,7 +64,10 @@ TEST(Scene, NewSizesMakeANewRendererThatKeepsTheDisplayState) {
   EXPECT_EQ(tiny->pixels.size(), 4U);
   ASSERT_TRUE(scene.render(angled_view(), 64, 48));
   ASSERT_TRUE(scene.render(angled_view(), 64, 48));
-  EXPECT_EQ(scene.renderers_made(), made + 2);
+  // Only the targets are made again: the mesh is not uploaded once more.
+  EXPECT_EQ(scene.renderers_made(), made);
+  EXPECT_EQ(scene.renderer().width(), 64U);
+  EXPECT_EQ(scene.renderer().height(), 48U);
 
   const auto& display = scene.renderer().display();
   ASSERT_TRUE(display.slice);
@@ -107,9 +110,14 @@ TEST(Scene, DrawnPixelsAreExactlyThePickablePixels) {
   EXPECT_GT(compared - hits, 100);
 }
 
-// Whether the mesh holds an upward face whose middle is over `cell`'s top.
+// Whether the mesh the scene last made (its schematic, meshed for its exempt axis) holds an
+// upward face whose middle is over `cell`'s top. The scene keeps no copy of what it uploaded.
 bool has_top_face(const Scene& scene, const Cell& cell) {
-  const auto& layer = scene.meshes().front().opaque;
+  const auto source = kelvara::meshing::ResourcePackSource::from_baked(meshwright::testing::tiny_baked_pack(), {});
+  const auto mesh = kelvara::meshing::to_mesh_with_entity_instances(scene.schematic(), source,
+                                                                    scene_mesh_options(scene.meshed_exempt()));
+  if (!mesh) return false;
+  const auto& layer = mesh->mesh.opaque;
   for (std::size_t t = 0; t + 2 < layer.indices.size(); t += 3) {
     Vec3 centre{};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -158,7 +166,7 @@ TEST(Scene, LayerCellsAndExplorePosition) {
 
   auto cube = fixture::load_scene(fixture::box_of({0, 0, 0}, {2, 2, 2}, "minecraft:stone"));
   const Vec3 eye = cube.explore_position();
-  const auto& box = cube.meshes().front().bounds;
+  const auto& box = cube.mesh_bounds().front();
   EXPECT_FLOAT_EQ(eye[0], (box.min[0] + box.max[0]) / 2);
   EXPECT_FLOAT_EQ(eye[1], box.min[1] + 1.62F);
   EXPECT_FLOAT_EQ(eye[2], box.max[2] + 3.0F);

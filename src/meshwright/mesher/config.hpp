@@ -59,9 +59,9 @@ struct Mesher {
   // Meshes every block of the source: in one builder, or in parallel chunks from 50,000 blocks.
   // The first block that fails ends the run with its error.
   Result<MesherOutput> mesh(const types::BlockSource& source) const;
-  Result<MesherOutput> mesh_blocks_internal(
-      const std::vector<std::pair<types::BlockPosition, const types::InputBlock*>>& blocks,
-      const types::Bounds& bounds) const;
+  // Frees `blocks` once every block is meshed, before the layers are put together.
+  Result<MesherOutput> mesh_blocks_internal(std::vector<std::pair<types::BlockPosition, const types::InputBlock*>> blocks,
+                                            const types::Bounds& bounds) const;
   // The pack's animated textures that have a tile in the atlas, by name.
   static std::vector<AnimatedTextureExport> collect_animated_textures(const resource_pack::ResourcePack& pack,
                                                                       const atlas::builder::TextureAtlas& atlas);

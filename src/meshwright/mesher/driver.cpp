@@ -75,10 +75,10 @@ Result<MesherOutput> Mesher::mesh(const types::BlockSource& source) const {
   source.iter_blocks(
       [&](types::BlockPosition position, const types::InputBlock& block) { blocks.emplace_back(position, &block); });
   profile.line("  collect_vec", started);
-  return mesh_blocks_internal(blocks, source.bounds());
+  return mesh_blocks_internal(std::move(blocks), source.bounds());
 }
 
-Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const types::Bounds& bounds) const {
+Result<MesherOutput> Mesher::mesh_blocks_internal(Pairs blocks, const types::Bounds& bounds) const {
   Profile profile;
   auto collecting = now();
   liquid::FluidMap fluids;
@@ -137,6 +137,7 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(const Pairs& blocks, const typ
       partials[chunk] = std::move(builder).into_partial();
     });
     if (failure) return std::unexpected(*failure);
+    Pairs().swap(blocks);
     profile.line("add_block_loop", started);
     std::vector<element::PartialMesh> collected;
     collected.reserve(count);
@@ -201,21 +202,34 @@ Result<MesherOutput> MeshBuilder::build_from_partials(std::vector<PartialMesh> p
   };
   std::vector<Layers> split(partials.size());
   parallel_each(partials.size(), [&](std::size_t i) {
-    split_faces_into(partials[i].mesh, partials[i].face_textures, *atlas, *pack_, split[i].opaque, split[i].cutout,
+    auto& partial = partials[i];
+    split_faces_into(partial.mesh, partial.face_textures, *atlas, *pack_, split[i].opaque, split[i].cutout,
                      split[i].transparent);
+    // A large run would otherwise hold its faces three times over: in the chunks, split, merged.
+    partial.face_textures = {};
+    if (partial.greedy_faces.empty()) partial.mesh = {};
   });
   MesherOutput out;
-  std::size_t vertices = 0, indices = 0;
-  for (const auto& partial : partials) {
-    vertices += partial.mesh.vertices.size();
-    indices += partial.mesh.indices.size();
-  }
-  out.opaque.positions.reserve(vertices);
-  out.opaque.indices.reserve(indices);
-  for (const auto& layers : split) {
+  const auto reserve = [&](mesh_output::MeshLayer Layers::*which, mesh_output::MeshLayer& into) {
+    std::size_t vertices = 0, indices = 0;
+    for (const auto& layers : split) {
+      vertices += (layers.*which).positions.size();
+      indices += (layers.*which).indices.size();
+    }
+    into.positions.reserve(vertices);
+    into.normals.reserve(vertices);
+    into.uvs.reserve(vertices);
+    into.colors.reserve(vertices);
+    into.indices.reserve(indices);
+  };
+  reserve(&Layers::opaque, out.opaque);
+  reserve(&Layers::cutout, out.cutout);
+  reserve(&Layers::transparent, out.transparent);
+  for (auto& layers : split) {
     out.opaque.merge(layers.opaque);
     out.cutout.merge(layers.cutout);
     out.transparent.merge(layers.transparent);
+    layers = {};
   }
   profile.line("  build.split", started);
 

@@ -5,6 +5,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__SANITIZE_THREAD__)
 #define MESHWRIGHT_PLAIN_THREADS 1
 #elif defined(__has_feature)
@@ -20,6 +24,12 @@
 #endif
 
 namespace meshwright::mesher {
+
+void return_free_memory() {
+#if defined(__GLIBC__)
+  (void)malloc_trim(0);
+#endif
+}
 
 #ifdef MESHWRIGHT_PLAIN_THREADS
 

@@ -19,5 +19,8 @@ std::size_t parallel_width();
 void parallel_ranges(std::size_t count, const std::function<void(std::size_t, std::size_t)>& body);
 // Calls `body(i)` once for each i in [0, count).
 void parallel_each(std::size_t count, const std::function<void(std::size_t)>& body);
+// Hands the memory freed in every thread's malloc arena back to the system. The workers of a
+// large run free what they built in their own arenas, which malloc would otherwise keep.
+void return_free_memory();
 
 }  // namespace meshwright::mesher

@@ -1,10 +1,14 @@
 // After a camera move, how long until the preview worker's next picture of a 256 x 256 x 64
 // terrain at 1,024 x 768 arrives, against the renderer's own draw and read-back of the same view
-// on the calling thread (counter `vs_render`, target at most 1.2).
+// on the calling thread (counter `vs_render`, target at most 1.2); and the process's peak
+// resident memory once the worker has loaded that terrain and drawn a few pictures, before the
+// benchmark makes its own renderer (counter `peak_rss_mb`, target at most 300).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "kelvara/formats/litematic.hpp"
 #include "kelvara/meshing/resource_pack_source.hpp"
@@ -40,6 +44,21 @@ std::vector<std::uint8_t> terrain() {
   return kelvara::formats::litematic::to_litematic(schematic).value();
 }
 
+// A field of /proc/self/status in MiB ("VmHWM" the peak, "VmRSS" the present); 0 if unread.
+double status_mib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with(field + ":")) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+  }
+  return 0;
+}
+
+// Starts VmHWM again from the present VmRSS, so earlier benchmarks of the program do not count.
+void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+constexpr double peak_target_mib = 300;
+
 View turned(float yaw) {
   View view;
   view.yaw = yaw;
@@ -51,16 +70,10 @@ void worker_frame_vs_render(benchmark::State& state) {
   const auto bytes = terrain();
   const auto pack = meshwright::testing::tiny_baked_pack();
 
-  // The renderer alone, over the mesh the scene would draw.
-  auto schematic = kelvara::formats::litematic::from_litematic(bytes).value();
-  auto source = kelvara::meshing::ResourcePackSource::from_baked(pack, {});
-  auto mesh = kelvara::meshing::to_mesh_with_entity_instances(
-                  schematic, source, tervane_schematic_render::scene::scene_mesh_options(255))
-                  .value();
-  std::vector<meshwright::mesh_output::MeshOutput> meshes;
-  meshes.push_back(std::move(mesh.mesh));
-  auto renderer = kelvara::rendering::gpu::GpuRenderer::with_entities(meshes, mesh.entities, width, height).value();
+  reset_peak();
+  const double before_mib = status_mib("VmRSS");
 
+  // The preview first, alone in the process, so the peak is its own.
   auto worker = Worker::start(bytes, pack, {}).value();
   const auto loaded = worker.events().recv();
   if (!loaded || !*loaded) {
@@ -71,11 +84,25 @@ void worker_frame_vs_render(benchmark::State& state) {
     auto event = worker.events().recv();
     return event && *event && std::holds_alternative<event::Frame>(**event);
   };
-  worker.put(turned(0), width, height);
-  if (!next_frame()) {
-    state.SkipWithError("the worker sent no picture");
-    return;
+  for (const float yaw : {0.0F, 90.0F, 180.0F}) {
+    worker.put(turned(yaw), width, height);
+    if (!next_frame()) {
+      state.SkipWithError("the worker sent no picture");
+      return;
+    }
   }
+  const double peak_mib = status_mib("VmHWM");
+  const double loaded_mib = status_mib("VmRSS");
+
+  // The renderer alone, over the mesh the scene would draw.
+  auto schematic = kelvara::formats::litematic::from_litematic(bytes).value();
+  auto source = kelvara::meshing::ResourcePackSource::from_baked(pack, {});
+  auto mesh = kelvara::meshing::to_mesh_with_entity_instances(
+                  schematic, source, tervane_schematic_render::scene::scene_mesh_options(255))
+                  .value();
+  std::vector<meshwright::mesh_output::MeshOutput> meshes;
+  meshes.push_back(std::move(mesh.mesh));
+  auto renderer = kelvara::rendering::gpu::GpuRenderer::with_entities(meshes, mesh.entities, width, height).value();
   (void)renderer.render_frame(tervane_schematic_render::view::scene_camera(turned(0)));
 
   Clock::duration ours{};
@@ -99,6 +126,19 @@ void worker_frame_vs_render(benchmark::State& state) {
   state.counters["worker_ms"] = std::chrono::duration<double, std::milli>(ours).count() / runs;
   state.counters["render_ms"] = std::chrono::duration<double, std::milli>(bare).count() / runs;
   state.counters["vs_render"] = static_cast<double>(ours.count()) / static_cast<double>(bare.count());
+  state.counters["start_rss_mb"] = before_mib;
+  state.counters["peak_rss_mb"] = peak_mib;
+  state.counters["loaded_rss_mb"] = loaded_mib;
+  if (peak_mib > peak_target_mib) {
+    const auto mib = [](double value) { return std::to_string(std::lround(value)); };
+    const auto ratio = state.counters["vs_render"].value;
+    // A skipped run prints no counters: the message carries the frame figures too.
+    const std::string why = "above its target: the preview of the terrain peaks at " + mib(peak_mib) + " MiB, over " +
+                            mib(peak_target_mib) + " (" + mib(before_mib) + " before it, " + mib(loaded_mib) +
+                            " once loaded); vs_render " + std::to_string(ratio).substr(0, 5) + ", worker " +
+                            std::to_string(state.counters["worker_ms"].value).substr(0, 6) + " ms";
+    state.SkipWithError(why.c_str());
+  }
 }
 BENCHMARK(worker_frame_vs_render)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -161,16 +161,29 @@ void instance_attributes(GLuint buffer) {
   }
 }
 
-std::optional<Layer> upload_layer(const MeshLayer& mesh, bool sortable, GLuint instances) {
+// Frees the vector's storage, not only its elements.
+template <class T>
+void release(std::vector<T>& values) {
+  std::vector<T>().swap(values);
+}
+
+// With `spent` (the same layer, owned), each array is freed once the driver has its copy, so the
+// mesh is never held twice over while it goes up.
+std::optional<Layer> upload_layer(const MeshLayer& mesh, bool sortable, GLuint instances, MeshLayer* spent) {
   if (mesh.positions.empty()) return std::nullopt;
   Layer layer;
-  layer.positions = buffer_of(mesh.positions);
-  layer.normals = buffer_of(mesh.normals);
-  layer.uvs = buffer_of(mesh.uvs);
-  layer.colours = buffer_of(mesh.colors);
-  layer.indices = buffer_of(mesh.indices, sortable ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   layer.index_count = static_cast<GLsizei>(mesh.indices.size());
   if (sortable) layer.order.emplace(mesh);
+  layer.indices = buffer_of(mesh.indices, sortable ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  if (spent != nullptr) release(spent->indices);
+  layer.positions = buffer_of(mesh.positions);
+  if (spent != nullptr) release(spent->positions);
+  layer.normals = buffer_of(mesh.normals);
+  if (spent != nullptr) release(spent->normals);
+  layer.uvs = buffer_of(mesh.uvs);
+  if (spent != nullptr) release(spent->uvs);
+  layer.colours = buffer_of(mesh.colors);
+  if (spent != nullptr) release(spent->colors);
   layer.vertex_array = Owned<release_vertex_array>(generated(glGenVertexArrays));
   glBindVertexArray(layer.vertex_array.get());
   float_attribute(0, layer.positions.get(), 3);
@@ -203,7 +216,7 @@ std::optional<std::string> unfit_mesh(const MeshOutput& mesh, std::string_view l
   return std::nullopt;
 }
 
-Chunk upload_chunk(const MeshOutput& mesh, bool sortable, GLuint instances) {
+Chunk upload_chunk(const MeshOutput& mesh, bool sortable, GLuint instances, MeshOutput* spent = nullptr) {
   Chunk chunk;
   chunk.atlas = TextureName(generated(glGenTextures));
   glBindTexture(GL_TEXTURE_2D, chunk.atlas.get());
@@ -213,9 +226,10 @@ Chunk upload_chunk(const MeshOutput& mesh, bool sortable, GLuint instances) {
   // One level: without it the texture is incomplete under the default mip filter.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  chunk.opaque = upload_layer(mesh.opaque, false, instances);
-  chunk.cutout = upload_layer(mesh.cutout, false, instances);
-  chunk.transparent = upload_layer(mesh.transparent, sortable, instances);
+  if (spent != nullptr) release(spent->atlas.data);
+  chunk.opaque = upload_layer(mesh.opaque, false, instances, spent ? &spent->opaque : nullptr);
+  chunk.cutout = upload_layer(mesh.cutout, false, instances, spent ? &spent->cutout : nullptr);
+  chunk.transparent = upload_layer(mesh.transparent, sortable, instances, spent ? &spent->transparent : nullptr);
   return chunk;
 }
 
@@ -320,6 +334,44 @@ struct GpuRenderer::Gpu {
   std::vector<meshing::EntityInstance> instances;
 };
 
+// The targets: sRGB colour written from linear values, 32-bit float depth; and the read-back
+// buffer, its rows padded to 256 bytes.
+std::optional<RenderError> GpuRenderer::make_targets(Gpu& gpu, std::uint32_t width, std::uint32_t height) {
+  gpu.width = width;
+  gpu.height = height;
+  gpu.padded_row = (width + 63) / 64 * 256;
+  gpu.colour = TextureName(generated(glGenTextures));
+  glBindTexture(GL_TEXTURE_2D, gpu.colour.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  gpu.depth = Owned<release_renderbuffer>(generated(glGenRenderbuffers));
+  glBindRenderbuffer(GL_RENDERBUFFER, gpu.depth.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  gpu.framebuffer = Owned<release_framebuffer>(generated(glGenFramebuffers));
+  glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.colour.get(), 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth.get());
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (auto failed = gl_failure("creating the render targets")) return RenderError::render_failed(*failed);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    return RenderError::render_failed("the render target is incomplete (status " + gl_code(status) + ")");
+  }
+  gpu.staging = buffer_with(GL_STREAM_READ, nullptr, std::size_t{gpu.padded_row} * height);
+  return std::nullopt;
+}
+
+// A side of 0 or beyond the device's limit would leave the targets incomplete and the picture garbage.
+static std::optional<RenderError> unfit_size(std::uint32_t width, std::uint32_t height) {
+  const std::uint32_t largest = largest_side_of_current();
+  if (width != 0 && height != 0 && width <= largest && height <= largest) return std::nullopt;
+  return RenderError::render_failed("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                    " pixels is beyond the device's limit of " + std::to_string(largest));
+}
+
 RenderResult<std::uint32_t> largest_picture_side() {
   auto context = tervane_gpu::Context::current();
   if (!context) {
@@ -337,18 +389,43 @@ RenderResult<GpuRenderer> GpuRenderer::create(std::span<const MeshOutput> meshes
 RenderResult<GpuRenderer> GpuRenderer::with_entities(std::span<const MeshOutput> meshes,
                                                      const meshing::EntityInstances& entities, std::uint32_t width,
                                                      std::uint32_t height) {
+  return make(meshes, {}, entities, width, height);
+}
+
+RenderResult<GpuRenderer> GpuRenderer::releasing(std::span<MeshOutput> meshes, const meshing::EntityInstances& entities,
+                                                 std::uint32_t width, std::uint32_t height) {
+  return make(meshes, meshes, entities, width, height);
+}
+
+RenderResult<void> GpuRenderer::resize(std::uint32_t width, std::uint32_t height) {
+  if (tervane_gpu::Context::existing() != gpu_->context) {
+    return std::unexpected(RenderError::render_failed("the renderer was made on another thread"));
+  }
+  if (auto unfit = unfit_size(width, height)) return std::unexpected(std::move(*unfit));
+  if (width == gpu_->width && height == gpu_->height) return {};
+  // The old targets go first: two sets of full-size targets need not be held at once.
+  gpu_->staging = {};
+  gpu_->framebuffer = {};
+  gpu_->depth = {};
+  gpu_->colour = {};
+  if (auto failed = make_targets(*gpu_, width, height)) {
+    gpu_->framebuffer = {};
+    gpu_->width = 0;
+    gpu_->height = 0;
+    return std::unexpected(std::move(*failed));
+  }
+  return {};
+}
+
+RenderResult<GpuRenderer> GpuRenderer::make(std::span<const MeshOutput> meshes, std::span<MeshOutput> spent,
+                                            const meshing::EntityInstances& entities, std::uint32_t width,
+                                            std::uint32_t height) {
   auto context = tervane_gpu::Context::current();
   if (!context) {
     if (context.error().kind == tervane_gpu::GpuError::Kind::NoDevice) return std::unexpected(RenderError::no_adapter());
     return std::unexpected(RenderError::device_creation(context.error().text));
   }
-  // Beyond the device's limit the targets would be incomplete and the picture garbage.
-  const std::uint32_t largest = largest_side_of_current();
-  if (width == 0 || height == 0 || width > largest || height > largest) {
-    return std::unexpected(RenderError::render_failed("a picture of " + std::to_string(width) + " x " +
-                                                      std::to_string(height) + " pixels is beyond the device's limit of " +
-                                                      std::to_string(largest)));
-  }
+  if (auto unfit = unfit_size(width, height)) return std::unexpected(std::move(*unfit));
   for (std::size_t i = 0; i < meshes.size(); ++i) {
     if (auto unfit = unfit_mesh(meshes[i], std::to_string(i))) return std::unexpected(RenderError::render_failed(*unfit));
   }
@@ -368,9 +445,6 @@ RenderResult<GpuRenderer> GpuRenderer::with_entities(std::span<const MeshOutput>
   auto gpu = std::make_unique<Gpu>();
   gpu->context = *context;
   gpu->clip_control = (*context)->top_down();
-  gpu->width = width;
-  gpu->height = height;
-  gpu->padded_row = (width + 63) / 64 * 256;
 
   // The programs without highlighting now, so that a shader the driver refuses fails here.
   gpu->programs.emplace(!gpu->clip_control);
@@ -386,41 +460,21 @@ RenderResult<GpuRenderer> GpuRenderer::with_entities(std::span<const MeshOutput>
   const std::uint8_t nothing_focused = 0;
   gpu->focus = focus_texture({1, 1, 1}, &nothing_focused);
 
-  // The targets: sRGB colour written from linear values, 32-bit float depth.
-  gpu->colour = TextureName(generated(glGenTextures));
-  glBindTexture(GL_TEXTURE_2D, gpu->colour.get());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  gpu->depth = Owned<release_renderbuffer>(generated(glGenRenderbuffers));
-  glBindRenderbuffer(GL_RENDERBUFFER, gpu->depth.get());
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  gpu->framebuffer = Owned<release_framebuffer>(generated(glGenFramebuffers));
-  glBindFramebuffer(GL_FRAMEBUFFER, gpu->framebuffer.get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->colour.get(), 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu->depth.get());
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (auto failed = gl_failure("creating the render targets")) return std::unexpected(RenderError::render_failed(*failed));
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
-    return std::unexpected(RenderError::render_failed("the render target is incomplete (status " + gl_code(status) + ")"));
-  }
+  if (auto failed = make_targets(*gpu, width, height)) return std::unexpected(std::move(*failed));
 
   auto sampler = tervane_gpu::Sampler::create_nearest();
   if (!sampler) return std::unexpected(RenderError::render_failed(sampler.error().text));
   gpu->atlas_sampler = std::move(*sampler);
 
-  for (const auto& mesh : meshes) gpu->chunks.push_back(upload_chunk(mesh, true, 0));
+  for (std::size_t i = 0; i < meshes.size(); ++i) {
+    gpu->chunks.push_back(upload_chunk(meshes[i], true, 0, spent.empty() ? nullptr : &spent[i]));
+  }
   for (std::size_t m = 0; m < entities.models.size(); ++m) {
     EntityModelGpu model;
     model.instances = buffer_with(GL_STREAM_DRAW, nullptr, std::max<std::size_t>(per_model[m], 1) * 64);
     model.chunk = upload_chunk(entities.models[m].mesh, false, model.instances.get());
     gpu->entity_models.push_back(std::move(model));
   }
-
-  gpu->staging = buffer_with(GL_STREAM_READ, nullptr, std::size_t{gpu->padded_row} * height);
 
   // Records at least 256 bytes apart, the strictest offset alignment GPUs ask for.
   gpu->draw_stride = std::max<std::size_t>(record_stride, tervane_gpu::uniform_stride(sizeof(DrawUniforms)));
@@ -489,6 +543,7 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
   if (tervane_gpu::Context::existing() != gpu.context) {
     return std::unexpected(RenderError::render_failed("the renderer was made on another thread"));
   }
+  if (gpu.framebuffer.get() == 0) return std::unexpected(RenderError::render_failed("the renderer has no targets to draw into"));
   const Display& d = display_;
   const float aspect = static_cast<float>(gpu.width) / static_cast<float>(gpu.height);
   const ViewProj vp = view_proj(d.bounds_min, d.bounds_max, camera, true, aspect);

@@ -7,7 +7,7 @@
 //   auto rgba = renderer->render_frame(camera);   // 640 x 480 x 4 bytes
 //
 // A renderer uses the GL context of the thread that made it: draw and drop it on that thread.
-// Its meshes, instances and size never change; a new mesh set or size means a new renderer.
+// Its meshes and instances never change (a new mesh set means a new renderer); its size may.
 // Each frame re-sorts see-through triangles far to near and re-culls the entity instances.
 #pragma once
 
@@ -72,6 +72,11 @@ class GpuRenderer {
   static RenderResult<GpuRenderer> with_entities(std::span<const meshwright::mesh_output::MeshOutput> meshes,
                                                  const meshing::EntityInstances& entities, std::uint32_t width,
                                                  std::uint32_t height);
+  // The same, emptying each mesh's vertex, index and atlas arrays as soon as the driver holds
+  // its copy (the bounds and the rest stay): a large mesh is not held twice while it goes up.
+  static RenderResult<GpuRenderer> releasing(std::span<meshwright::mesh_output::MeshOutput> meshes,
+                                             const meshing::EntityInstances& entities, std::uint32_t width,
+                                             std::uint32_t height);
 
   GpuRenderer(GpuRenderer&&) noexcept;
   GpuRenderer& operator=(GpuRenderer&&) noexcept;
@@ -79,6 +84,9 @@ class GpuRenderer {
 
   // width x height x 4 bytes: red, green, blue, alpha, sRGB-encoded, rows top to bottom.
   RenderResult<std::vector<std::uint8_t>> render_frame(const RenderCamera& camera);
+  // New targets of that size, the uploaded meshes kept; after a failure the renderer draws
+  // nothing until a resize succeeds.
+  RenderResult<void> resize(std::uint32_t width, std::uint32_t height);
 
   // Installs the mask with `mode` (1 fade, 2 hide); no mask, mode 0, or a mask that does not fit
   // the device or its own size switches the focus off.
@@ -93,6 +101,12 @@ class GpuRenderer {
  private:
   struct Gpu;
   GpuRenderer(std::unique_ptr<Gpu> gpu, Display display);
+  // `spent` is empty or `meshes` itself, to be emptied as it goes up.
+  static RenderResult<GpuRenderer> make(std::span<const meshwright::mesh_output::MeshOutput> meshes,
+                                        std::span<meshwright::mesh_output::MeshOutput> spent,
+                                        const meshing::EntityInstances& entities, std::uint32_t width,
+                                        std::uint32_t height);
+  static std::optional<RenderError> make_targets(Gpu& gpu, std::uint32_t width, std::uint32_t height);
 
   std::unique_ptr<Gpu> gpu_;
   Display display_;

@@ -310,6 +310,44 @@ TEST(GpuRenderer, TransparentLayersBlendFarToNearWithinAMesh) {
   EXPECT_TRUE(near_pixel(got, encoded({l * a * (1 - a), 0, l * a}))) << got[0] << ", " << got[2];
 }
 
+TEST(GpuRenderer, ReleasingEmptiesTheMeshesAndDrawsTheSamePicture) {
+  // A see-through layer too: its far-to-near order is taken before its arrays go.
+  MeshOutput mesh = front_wall(orange);
+  add_quad(mesh.transparent, wall(0.75F), {0, 0, 1}, {0, 0, 1, 0.5F});
+  std::vector<MeshOutput> meshes{mesh};
+  GpuRenderer copied = made(meshes);
+  auto released = GpuRenderer::releasing(meshes, {}, w, h);
+  ASSERT_TRUE(released) << released.error().text();
+  for (const auto* layer : {&meshes[0].opaque, &meshes[0].transparent}) {
+    EXPECT_EQ(layer->positions.capacity() + layer->normals.capacity() + layer->uvs.capacity() +
+                  layer->colors.capacity() + layer->indices.capacity(),
+              0U);
+  }
+  EXPECT_EQ(meshes[0].atlas.data.capacity(), 0U);
+  EXPECT_EQ(meshes[0].bounds.max, mesh.bounds.max);
+  EXPECT_EQ(drawn(*released, front_camera()), drawn(copied, front_camera()));
+}
+
+TEST(GpuRenderer, ResizeKeepsTheMeshesAndDrawsAsAFreshRendererOfThatSize) {
+  const std::vector<MeshOutput> meshes{front_wall(orange)};
+  GpuRenderer renderer = made(meshes);
+  renderer.display().slice = Slice{.layer = 0, .axis = Axis::Y};
+  for (const auto& [width, height] : {std::pair{65U, 31U}, std::pair{1U, 1U}, std::pair{w, h}}) {
+    ASSERT_TRUE(renderer.resize(width, height)) << width << " x " << height;
+    EXPECT_EQ(renderer.width(), width);
+    EXPECT_EQ(renderer.height(), height);
+    GpuRenderer fresh = made(meshes, width, height);
+    fresh.display().slice = renderer.display().slice;
+    EXPECT_EQ(drawn(renderer, front_camera()), drawn(fresh, front_camera())) << width << " x " << height;
+  }
+  // A size the device cannot draw is refused and the renderer keeps its targets.
+  auto largest = largest_picture_side();
+  ASSERT_TRUE(largest);
+  EXPECT_FALSE(renderer.resize(*largest + 1, 1));
+  EXPECT_FALSE(renderer.resize(0, 4));
+  EXPECT_EQ(drawn(renderer, front_camera()).size(), std::size_t{w} * h * 4);
+}
+
 TEST(GpuRenderer, PicturesBeyondTheDeviceLimitFail) {
   auto largest = largest_picture_side();
   ASSERT_TRUE(largest);
