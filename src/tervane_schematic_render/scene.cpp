@@ -44,6 +44,7 @@ kelvara::rendering::RenderResult<gpu::GpuRenderer> make_renderer(std::vector<mes
 
 std::vector<meshwright::types::Bounds> bounds_of(const std::vector<meshwright::mesh_output::MeshOutput>& meshes) {
   std::vector<meshwright::types::Bounds> bounds;
+  bounds.reserve(meshes.size());
   for (const auto& mesh : meshes) bounds.push_back(mesh.bounds);
   return bounds;
 }
