@@ -394,6 +394,18 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
   std::optional<AttemptFailure> failure;
   bool oversized = false;
   bool past_ceiling = false;
+  // Past the expected size the file is wrong whatever follows, and a body without end would
+  // fill the disk.
+  const auto past_limits = [&](std::uint64_t present) {
+    if (request.expected_size && present > *request.expected_size) {
+      oversized = true;
+    } else if (ceiling && present > *ceiling) {
+      past_ceiling = true;
+    } else {
+      return false;
+    }
+    return true;
+  };
   const auto stop = [&] { return context.token.is_cancelled() || context.token.is_paused(); };
   // Hashed between looks at the body, so a stop is still seen within milliseconds.
   constexpr std::uint64_t hash_step = std::uint64_t{8} << 20;
@@ -421,14 +433,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
       behind_written = reader->hashed() < present;
     }
     if (grew && progress.due(total && present == *total)) report(present);
-    if (request.expected_size && present > *request.expected_size) {
-      oversized = true;
-      break;
-    }
-    if (ceiling && present > *ceiling) {
-      past_ceiling = true;
-      break;
-    }
+    if (past_limits(present)) break;
     if (item.state == BodyPoll::State::Failed) {
       if (item.write_error)
         return std::unexpected(AttemptFailure::file_error("write partial download", part, item.write_error));
@@ -478,16 +483,7 @@ std::expected<std::uint64_t, AttemptFailure> download_sequentially(AttemptContex
       unflushed = present;
     }
     if (progress.due(total && present == *total)) report(present);
-    // Past the expected size the file is wrong whatever follows, and a body without end would
-    // fill the disk.
-    if (request.expected_size && present > *request.expected_size) {
-      oversized = true;
-      break;
-    }
-    if (ceiling && present > *ceiling) {
-      past_ceiling = true;
-      break;
-    }
+    if (past_limits(present)) break;
 
     if (may_switch && std::chrono::steady_clock::now() - switch_clock >= period) {
       switch_clock = std::chrono::steady_clock::now();
