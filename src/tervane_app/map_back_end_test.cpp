@@ -18,11 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tervane_app/testing/map_game.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/map_operations.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/storage/layout.hpp"
-#include "tervane_nbt/writer.hpp"
 #include "tervane_plugin_world_explorer/world_explorer.hpp"
 #include "tervane_testkit/save_region.hpp"
 #include "tervane_testkit/temp_dir.hpp"
@@ -73,13 +73,7 @@ std::string read_file(const fs::path& path) {
 
 // A 1.21.4 save of chunks -16 to 15 on both axes, with grass hills and water below 64.
 void write_save(const fs::path& game) {
-  using tervane_nbt::Tag;
-  const auto level = tervane_nbt::to_bytes(Tag(Tag::Compound{
-      {"Data", Tag(Tag::Compound{{"RandomSeed", Tag(std::int64_t{42})},
-                                 {"LevelName", Tag("Generated")},
-                                 {"DataVersion", Tag(std::int32_t{4189})},
-                                 {"Version", Tag(Tag::Compound{{"Name", Tag("1.21.4")}})}})}}));
-  write_file(game / "saves/World/level.dat", std::string(level.begin(), level.end()));
+  write_file(game / "saves/World/level.dat", tervane_app::testing::map_level_dat());
   for (std::int32_t rz = -1; rz <= 0; ++rz) {
     for (std::int32_t rx = -1; rx <= 0; ++rx) {
       std::vector<tervane_testkit::StoredChunk> chunks;

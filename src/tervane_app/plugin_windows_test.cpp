@@ -22,12 +22,12 @@
 
 #include "kelvara/formats/litematic.hpp"
 #include "kelvara/universal_schematic.hpp"
+#include "tervane_app/testing/map_game.hpp"
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/launcher_service/map_operations.hpp"
 #include "tervane_core/library/library.hpp"
 #include "tervane_core/plugins/plugin_host.hpp"
 #include "tervane_core/storage/layout.hpp"
-#include "tervane_nbt/writer.hpp"
 #include "tervane_plugin_litematica/litematica.hpp"
 #include "tervane_plugin_litematica/testing/schematic.hpp"
 #include "tervane_plugin_world_explorer/world_explorer.hpp"
@@ -76,13 +76,7 @@ std::string read_file(const fs::path& path) {
 
 // One region of flat grass around the origin in a 1.21.4 save.
 void write_save(const fs::path& game) {
-  using tervane_nbt::Tag;
-  const auto level = tervane_nbt::to_bytes(Tag(Tag::Compound{
-      {"Data", Tag(Tag::Compound{{"RandomSeed", Tag(std::int64_t{42})},
-                                 {"LevelName", Tag("Generated")},
-                                 {"DataVersion", Tag(std::int32_t{4189})},
-                                 {"Version", Tag(Tag::Compound{{"Name", Tag("1.21.4")}})}})}}));
-  put(game / "saves/World/level.dat", std::string(level.begin(), level.end()));
+  put(game / "saves/World/level.dat", tervane_app::testing::map_level_dat());
   std::vector<tervane_testkit::StoredChunk> chunks;
   for (unsigned cz = 0; cz < 8; ++cz) {
     for (unsigned cx = 0; cx < 8; ++cx) {

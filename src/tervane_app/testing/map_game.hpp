@@ -81,16 +81,21 @@ inline tervane_testkit::SurfaceChunk map_chunk(std::int32_t cx, std::int32_t cz)
   return chunk;
 }
 
-// The save "World" of the game folder `game`: regions `first` to `last` on both axes (chunks -32
-// to 31 by default).
-inline void write_map_save(const std::filesystem::path& game, std::int32_t first = -1, std::int32_t last = 0) {
+// The level file of a 1.21.4 save named "Generated" with seed 42.
+inline std::string map_level_dat() {
   using tervane_nbt::Tag;
   const auto level = tervane_nbt::to_bytes(Tag(Tag::Compound{
       {"Data", Tag(Tag::Compound{{"RandomSeed", Tag(std::int64_t{42})},
                                  {"LevelName", Tag("Generated")},
                                  {"DataVersion", Tag(std::int32_t{4189})},
                                  {"Version", Tag(Tag::Compound{{"Name", Tag("1.21.4")}})}})}}));
-  write_map_file(game / "saves/World/level.dat", std::string(level.begin(), level.end()));
+  return {level.begin(), level.end()};
+}
+
+// The save "World" of the game folder `game`: regions `first` to `last` on both axes (chunks -32
+// to 31 by default).
+inline void write_map_save(const std::filesystem::path& game, std::int32_t first = -1, std::int32_t last = 0) {
+  write_map_file(game / "saves/World/level.dat", map_level_dat());
   for (std::int32_t rz = first; rz <= last; ++rz) {
     for (std::int32_t rx = first; rx <= last; ++rx) {
       std::vector<tervane_testkit::StoredChunk> chunks;
