@@ -11,7 +11,7 @@
 # - The declared edges have no cycle.
 # - The libraries that share a folder (the core's layers) cover every file of it.
 # An include names a library by its first folder; where libraries share that folder, the one
-# whose folder is the longest match owns the header.
+# whose folder (or module, a path without extension) is the longest match owns the header.
 cmake_minimum_required(VERSION 3.25)
 include(${DECLARED})
 
@@ -51,13 +51,13 @@ function(owner out prefix path)
       set(best ${lib})
       break()
     endif()
-    foreach(folder IN LISTS folders)
+    foreach(folder IN LISTS folders TERVANE_PROGRAM_FOLDERS_${lib})
       if(folder STREQUAL ".")
         if(NOT path MATCHES "/" AND best_length LESS 0)
           set(best ${lib})
           set(best_length 0)
         endif()
-      elseif(path MATCHES "^${folder}/")
+      elseif(path MATCHES "^${folder}/" OR path MATCHES "^${folder}(\\.[ch]pp|_(test|bench|fuzz)\\.cpp|_test_support\\.hpp)$")
         string(LENGTH ${folder} length)
         if(length GREATER best_length)
           set(best ${lib})

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tervane_schematic/replace.hpp"
+#include "tervane_ui/schematic_studio/preview.hpp"
 #include "tervane_ui/schematic_studio/viewport.hpp"
 
 class QWidget;
@@ -23,26 +24,6 @@ namespace tervane_ui::schematic_studio {
 namespace png_export {
 class RenderSource;
 }
-
-// One resource source behind a model preview.
-struct ProvidedSource {
-  enum class Role : std::uint8_t { Bundle, Mod, Pack, Added };
-  Role role = Role::Pack;
-  std::string name;  // the bundle's version, else the source's path
-  bool missing = false;
-  std::uint32_t blocks = 0;
-  std::uint32_t assets = 0;
-  std::uint32_t custom_models = 0;
-  bool enabled = false;
-  friend bool operator==(const ProvidedSource&, const ProvidedSource&) = default;
-};
-
-// What the host built for a viewer; the studio keeps only the sources, the viewer the model.
-struct ModelPreview {
-  std::vector<ProvidedSource> sources;
-  std::shared_ptr<const void> model;  // the viewer's own
-};
-using PreviewResult = std::expected<ModelPreview, std::string>;
 
 // A block the viewer points at: its state's text and its cell.
 struct PointedBlock {

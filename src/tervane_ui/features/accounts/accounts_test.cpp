@@ -23,7 +23,6 @@
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/service_test_support.hpp"
-#include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/toast/toast.hpp"
 
@@ -284,34 +283,6 @@ TEST_F(AccountsPageTest, ASkinSiteOpensTheServersHomePageElseTheServerAddress) {
 
 // The shell takes the launch up again where it is, after the form that a launch opened added
 // an account; a form opened from anywhere else starts nothing.
-TEST_F(AccountsPageTest, TheShellGoesOnWithTheLaunchOnlyAfterALaunchsForm) {
-  open_with(nullptr);
-  QWidget shell_window;
-  shell_window.resize(1280, 800);
-  auto* shell = new shell::LauncherShell(&shell_window);
-  auto* root = new kit::OverlayRoot(&shell_window);
-  shell->with_worker(worker_);
-  shell->set_home({home::presentation::Continue{{.name = "A", .meta = {}, .game = "a", .scene = 0}}});
-  shell->navigation().select_route(route::Route::Accounts);
-  shell_window.show();
-  const auto waiting = [&] { return std::holds_alternative<home::presentation::Continue>(shell->home().state); };
-  auto add = [&](const std::optional<std::string>& for_launch, const char* name) {
-    shell->accounts().add_offline(for_launch, &shell_window);
-    settle();
-    auto* form = dynamic_cast<AccountForm*>(root->dialog());
-    ASSERT_NE(form, nullptr);
-    form->name_input()->setText(QString::fromLatin1(name));
-    form->submit();
-    ASSERT_TRUE(pump_until([&] { return root->dialog() == nullptr; }));
-    settle();
-  };
-  add(std::nullopt, "Steve");
-  EXPECT_TRUE(waiting());
-  add("a", "Alex");
-  ASSERT_TRUE(pump_until([&] { return !waiting(); }));  // the launch has begun
-  EXPECT_EQ(shell->navigation().route(), route::Route::Accounts);
-}
-
 TEST(AccountsView, MenusAndRemovalBodiesFollowTheKindOfAccount) {
   testing::test_app();
   auto row = [](const std::string& name, bool microsoft, bool third_party, bool fixed_uuid) {

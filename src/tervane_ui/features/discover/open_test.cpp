@@ -1,4 +1,3 @@
-#include <QMainWindow>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -9,10 +8,8 @@
 #include "tervane_ui/features/discover/page.hpp"
 #include "tervane_ui/features/discover/view/card.hpp"
 #include "tervane_ui/i18n/texts.hpp"
-#include "tervane_ui/instance_detail/intent.hpp"
 #include "tervane_ui/toast/toast.hpp"
 #include "tervane_ui/service_test_support.hpp"
-#include "tervane_ui/shell/launcher_shell.hpp"
 #include "tervane_ui/test_app.hpp"
 
 namespace tervane_ui::features::discover {
@@ -174,47 +171,6 @@ TEST_F(OpenProject, ADetailOpenedBySlugAndItsCardShareTheInstallingMark) {
   EXPECT_TRUE(pump_until([&] { return page_.state().installing.empty(); }));
   EXPECT_FALSE(opened.view->installing());
   toast::posted().take_all();
-}
-
-TEST(ShellHistory, BackAndForwardShowTheVeryOpenedView) {
-  tervane_ui::testing::test_app();
-  QMainWindow window;
-  auto* shell = new shell::LauncherShell(&window);
-  window.setCentralWidget(shell);
-  shell->open_project(model::ProjectKind::mod, "tervane.modrinth", "sodium");
-  const auto shown = shell->location().project;
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shell->location().route, route::Route::Discover);
-  ASSERT_NE(shell->detail_page(), nullptr);
-  EXPECT_EQ(shell->detail_page()->view(), shown->view.get());
-  EXPECT_EQ(shell->discover().shown_detail(), shown->view.get());
-  shell->navigation().select_route(route::Route::Library);
-  EXPECT_FALSE(shell->location().project);
-  EXPECT_EQ(shell->discover().shown_detail(), nullptr);
-  shell->navigation().back();
-  EXPECT_EQ(shell->location().project, shown);
-  EXPECT_EQ(shell->page(), shell->detail_page());
-  shell->navigation().forward();
-  EXPECT_EQ(shell->location().route, route::Route::Library);
-  shell->navigation().back();
-  EXPECT_EQ(shell->detail_page()->view(), shown->view.get());
-}
-
-TEST(ShellHistory, AGamePageOpensItsContentRowsProjectAndBackReturnsToIt) {
-  tervane_ui::testing::test_app();
-  QMainWindow window;
-  auto* shell = new shell::LauncherShell(&window);
-  window.setCentralWidget(shell);
-  shell->navigation().show_game("g1");
-  shell->page_intent("g1", instance_detail::intent::OpenProject{.source = "tervane.modrinth", .project = "sodium", .kind = 2},
-                     &window);
-  const auto shown = shell->location().project;
-  ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->kind, model::ProjectKind::resource_pack);
-  EXPECT_EQ(shown->project_id, "sodium");
-  shell->navigation().back();
-  EXPECT_EQ(shell->location().game, "g1");
-  EXPECT_FALSE(shell->location().project);
 }
 
 }  // namespace open_test

@@ -3,6 +3,7 @@
 #include "tervane_ui/features/game/load.hpp"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/library/library.hpp"
+#include "tervane_image/test_pictures.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 #include "tervane_ui/features/game/dispatch.hpp"
 #include "tervane_ui/features/game/game_actions.hpp"
@@ -452,6 +454,18 @@ TEST_F(GameLoadsReal, DeletedGameGivesTheNoInstanceTextWithoutFileWork) {
   EXPECT_EQ(page->history()->error(), gone);
   EXPECT_EQ(page->snapshots()->error(), gone);
   EXPECT_FALSE(fs::exists(profile));
+}
+
+TEST(ViewerPicture, RefusesAnOversizedScreenshotBeforeDecodingIt) {
+  // A PNG that declares 20000 x 20000 pixels: 1.6 GB decoded, refused before any pixel.
+  auto huge = tervane_image::testing_pictures::encode_png(1, 1, {0, 0, 0, 255});
+  const std::uint8_t side[4] = {0x00, 0x00, 0x4E, 0x20};
+  std::copy(std::begin(side), std::end(side), huge.begin() + 16);
+  std::copy(std::begin(side), std::end(side), huge.begin() + 20);
+  EXPECT_FALSE(viewer_picture(huge));
+  const auto small = viewer_picture(tervane_image::testing_pictures::encode_png(4, 2, std::vector<std::uint8_t>(32, 200)));
+  ASSERT_TRUE(small) << small.error();
+  EXPECT_EQ(small->size(), QSize(4, 2));
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tervane_image/test_pictures.hpp"
-#include "tervane_ui/features/game/load.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/instance_detail/panels/bodies.hpp"
 #include "tervane_ui/instance_detail/panels/labels.hpp"
@@ -302,16 +300,6 @@ TEST_F(GameTabs, GridGrowsByFortyEightAndTheViewerWrapsOverAll) {
 }
 
 TEST_F(GameTabs, OversizedScreenshotShowsItsThumbnail) {
-  // A PNG that declares 20000 x 20000 pixels: 1.6 GB decoded, refused before any pixel.
-  auto huge = tervane_image::testing_pictures::encode_png(1, 1, {0, 0, 0, 255});
-  const std::uint8_t side[4] = {0x00, 0x00, 0x4E, 0x20};
-  std::copy(std::begin(side), std::end(side), huge.begin() + 16);
-  std::copy(std::begin(side), std::end(side), huge.begin() + 20);
-  EXPECT_FALSE(features::game::viewer_picture(huge));
-  const auto small = features::game::viewer_picture(tervane_image::testing_pictures::encode_png(4, 2, std::vector<std::uint8_t>(32, 200)));
-  ASSERT_TRUE(small) << small.error();
-  EXPECT_EQ(small->size(), QSize(4, 2));
-
   page_.arrived(arrived::Screenshots{tabs_shots(1)});
   page_.open_tab(static_cast<std::size_t>(Tab::Screenshots), nullptr);
   page_.ask_thumbnails(nullptr);

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "tervane_ui/instance_detail/intent.hpp"
-#include "tervane_ui/schematic_studio/viewer.hpp"
+#include "tervane_ui/schematic_studio/preview.hpp"
 
 namespace tervane_ui::instance_detail::plugin_tabs {
 

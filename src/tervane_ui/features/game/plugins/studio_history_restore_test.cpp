@@ -13,7 +13,7 @@
 #include "tervane_ui/features/game/plugins/studio_connection.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
-#include "tervane_ui/schematic_studio/back_end_test_support.hpp"
+#include "tervane_ui/features/game/plugins/studio_back_end_test_support.hpp"
 #include "tervane_ui/schematic_studio/history.hpp"
 #include "tervane_ui/schematic_studio/ops_test_support.hpp"
 

@@ -14,7 +14,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/overlay.hpp"
-#include "tervane_ui/schematic_studio/back_end_test_support.hpp"
+#include "tervane_ui/features/game/plugins/studio_back_end_test_support.hpp"
 #include "tervane_ui/schematic_studio/dialogs/replace/replace_dialog.hpp"
 #include "tervane_ui/schematic_studio/dialogs/replace/replace_test_support.hpp"
 #include "tervane_ui/test_app.hpp"
