@@ -13,6 +13,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/failure_detail.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -102,31 +103,11 @@ AccountForm::AccountForm(Send send, bool first, bool ready, QWidget* parent)
   uuid_column->addWidget(uuid_problem_);
   stack->addWidget(uuid_section_);
 
-  // The technical detail opens inside the form: another dialog would take the form's place in
-  // the window and with it what was typed.
-  failure_row_ = new QWidget;
-  failure_row_->setObjectName(QStringLiteral("account-failure"));
-  auto* failure_column = new QVBoxLayout(failure_row_);
-  failure_column->setContentsMargins(0, 0, 0, 0);
-  failure_column->setSpacing(4);
-  auto* failure_line = new QHBoxLayout;
-  failure_line->setContentsMargins(0, 0, 0, 0);
-  failure_text_ = small_line("account-failure-text");
-  failure_text_->setFont(kit::ui_font(kit::rem(0.8125f)));
-  failure_text_->setStyleSheet(kit::colour_rule(kit::body().danger_text));
-  failure_line->addWidget(failure_text_, 1);
-  technical_ = new key::KeyButton;
-  failure_line->addWidget(technical_, 0, Qt::AlignTop);
-  failure_column->addLayout(failure_line);
-  technical_text_ = new QLabel;
-  technical_text_->setObjectName(QStringLiteral("account-technical-detail"));
-  technical_text_->setTextFormat(Qt::PlainText);
-  technical_text_->setWordWrap(true);
-  technical_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  technical_text_->setFont(kit::mono_font(kit::rem(0.75f)));
-  technical_text_->setStyleSheet(kit::colour_rule(kit::body().muted));
-  failure_column->addWidget(technical_text_);
-  stack->addWidget(failure_row_);
+  failure_detail_ = new kit::FailureDetail({.row = "account-failure",
+                                            .text = "account-failure-text",
+                                            .key = "account-technical",
+                                            .detail = "account-technical-detail"});
+  stack->addWidget(failure_detail_);
   column()->addWidget(body);
 
   cancel_ = new key::KeyButton;
@@ -139,7 +120,6 @@ AccountForm::AccountForm(Send send, bool first, bool ready, QWidget* parent)
     connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(field, &QLineEdit::textChanged, this, [this] {
       failure_.reset();
-      technical_open_ = false;
       refresh();
     });
   }
@@ -173,7 +153,6 @@ void AccountForm::submit() {
   if (!wanted) return;
   submitting_ = true;
   failure_.reset();
-  technical_open_ = false;
   refresh();
   if (send_) send_(std::move(*wanted));
 }
@@ -181,7 +160,6 @@ void AccountForm::submit() {
 void AccountForm::fail(const live::AccountFailure& failure) {
   submitting_ = false;
   failure_ = failure;
-  technical_open_ = false;
   refresh();
   name_input_->setFocus(Qt::OtherFocusReason);
 }
@@ -245,17 +223,8 @@ void AccountForm::refresh() {
   uuid_section_->setVisible(advanced_);
   uuid_problem_->setVisible(uuid_refused(uuid));
 
-  failure_row_->setVisible(failure_.has_value());
-  if (failure_) {
-    failure_text_->setText(qs(failure_->message));
-    technical_text_->setText(qs(failure_->technical));
-  }
-  technical_text_->setVisible(failure_.has_value() && technical_open_);
-  technical_->apply(kit::ghost("account-technical", i18n::text("common-technical-details"), [self] {
-    if (!self) return;
-    self->technical_open_ = !self->technical_open_;
-    self->refresh();
-  }));
+  failure_detail_->show(failure_ ? std::optional(kit::FailureDetail::Failure{failure_->message, failure_->technical})
+                                 : std::nullopt);
 
   name_input_->setEnabled(!submitting_);
   uuid_input_->setEnabled(!submitting_);

@@ -21,6 +21,10 @@
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/live/accounts.hpp"
 
+namespace tervane_ui::kit {
+class FailureDetail;
+}
+
 class QLabel;
 class QLineEdit;
 
@@ -73,17 +77,13 @@ class AccountForm final : public kit::DialogPanel {
   bool ready_;
   bool advanced_ = false;
   bool submitting_ = false;
-  bool technical_open_ = false;
   std::optional<live::AccountFailure> failure_;
   QLineEdit* name_input_ = nullptr;
   QLineEdit* uuid_input_ = nullptr;
   QLabel* name_line_ = nullptr;
   QWidget* uuid_section_ = nullptr;
   QLabel* uuid_problem_ = nullptr;
-  QWidget* failure_row_ = nullptr;
-  QLabel* failure_text_ = nullptr;
-  QLabel* technical_text_ = nullptr;
-  key::KeyButton* technical_ = nullptr;
+  kit::FailureDetail* failure_detail_ = nullptr;
   key::KeyButton* advanced_key_ = nullptr;
   key::KeyButton* close_ = nullptr;
   key::KeyButton* cancel_ = nullptr;

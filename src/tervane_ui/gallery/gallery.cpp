@@ -27,9 +27,6 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/placeholders/placeholders.hpp"
-#include "tervane_ui/theme/look.hpp"
-#include "tervane_ui/theme/qt_theme.hpp"
-#include "tervane_ui/theme/tokens.hpp"
 #include "tervane_ui/toast/outcome.hpp"
 
 namespace {
@@ -42,15 +39,6 @@ using key::KeySize;
 using key::KeySpec;
 
 // The page's own background, so translucent tokens show as they will in the window.
-class Page : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    kit::Body b = kit::body();
-    p.fillRect(rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
-  }
-};
-
 QLabel* heading(const QString& text) {
   auto* label = new QLabel(text);
   label->setFont(kit::ui_font(kit::rem(0.75f), 600));
@@ -246,15 +234,9 @@ QWidget* toasts_section() {
 }
 
 void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplication& app) {
-  static theme::look::Context context;
-  context = theme::look::Context();
-  context.installed_families = theme::installed_families;
-  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-  theme::tokens::tune(context);
-  theme::apply(context.component, app);
-  kit::use_context(&context);
+  gallery::use_tone(tone, app);
 
-  Page page;
+  gallery::Ground page;
   auto* layout = new QVBoxLayout(&page);
   layout->setContentsMargins(28, 24, 28, 28);
   layout->setSpacing(10);
@@ -270,17 +252,11 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   QPixmap shot = page.grab();
-  std::filesystem::path file = out / (tone == theme::spec::Tone::Dark ? "gallery-dark.png" : "gallery-light.png");
+  const std::filesystem::path file = gallery::tone_file(out, "gallery", tone);
   (void)gallery::save_picture(shot, file);
-  kit::use_context(nullptr);
+  gallery::leave_tone();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return gallery::run(argc, argv, [](const std::filesystem::path& out, QApplication& app) {
-    i18n::apply_language(i18n::Language::English, {});
-    render(theme::spec::Tone::Light, out, app);
-    render(theme::spec::Tone::Dark, out, app);
-  });
-}
+int main(int argc, char** argv) { return gallery::run_in_both_tones(argc, argv, render); }

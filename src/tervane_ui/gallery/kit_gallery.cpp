@@ -31,9 +31,6 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/map_icons.hpp"
 #include "tervane_ui/pictures/picture_view.hpp"
-#include "tervane_ui/theme/look.hpp"
-#include "tervane_ui/theme/qt_theme.hpp"
-#include "tervane_ui/theme/tokens.hpp"
 
 namespace {
 
@@ -44,15 +41,6 @@ using key::KeyFace;
 using key::KeySize;
 using key::KeySpec;
 using kit::KitColors;
-
-class Ground : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    kit::Body b = kit::body();
-    p.fillRect(rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
-  }
-};
 
 QWidget* hrow(std::initializer_list<QWidget*> items, int gap = 16) {
   auto* box = new QWidget;
@@ -288,16 +276,10 @@ QWidget* map_icons_block(const KitColors& c) {
 }
 
 void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplication& app) {
-  static theme::look::Context context;
-  context = theme::look::Context();
-  context.installed_families = theme::installed_families;
-  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-  theme::tokens::tune(context);
-  theme::apply(context.component, app);
-  kit::use_context(&context);
+  gallery::use_tone(tone, app);
   KitColors c = kit::body();
 
-  Ground ground;
+  gallery::Ground ground;
   auto* layout = new QVBoxLayout(&ground);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* body = new QWidget;
@@ -336,17 +318,11 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
     p.drawPixmap(corner - QPoint(menu.width(), -2), menu.grab());
     menu.close();
   }
-  std::filesystem::path file = out / (tone == theme::spec::Tone::Dark ? "kit-dark.png" : "kit-light.png");
+  const std::filesystem::path file = gallery::tone_file(out, "kit", tone);
   (void)gallery::save_picture(shot, file);
-  kit::use_context(nullptr);
+  gallery::leave_tone();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return gallery::run(argc, argv, [](const std::filesystem::path& out, QApplication& app) {
-    i18n::apply_language(i18n::Language::English, {});
-    render(theme::spec::Tone::Light, out, app);
-    render(theme::spec::Tone::Dark, out, app);
-  });
-}
+int main(int argc, char** argv) { return gallery::run_in_both_tones(argc, argv, render); }

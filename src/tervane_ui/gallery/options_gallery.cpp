@@ -28,9 +28,6 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rows.hpp"
 #include "tervane_ui/kit/style.hpp"
-#include "tervane_ui/theme/look.hpp"
-#include "tervane_ui/theme/qt_theme.hpp"
-#include "tervane_ui/theme/tokens.hpp"
 
 namespace {
 
@@ -40,15 +37,6 @@ using tervane_core::game_settings::GameSettingValue;
 using tervane_core::game_settings::InstanceOptions;
 using tervane_core::game_settings::SettingChange;
 using tervane_core::game_settings::SettingsPreset;
-
-class Ground : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    kit::Body b = kit::body();
-    p.fillRect(rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
-  }
-};
 
 GameSettingValue flag(bool on) { return GameSettingValue::boolean(on); }
 GameSettingValue number(std::int64_t n) { return GameSettingValue::integer(n); }
@@ -144,13 +132,7 @@ class SampleForm final : public QWidget, public form::Form {
 };
 
 void render(theme::spec::Tone tone, i18n::Language language, const std::filesystem::path& out, QApplication& app) {
-  static theme::look::Context context;
-  context = theme::look::Context();
-  context.installed_families = theme::installed_families;
-  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-  theme::tokens::tune(context);
-  theme::apply(context.component, app);
-  kit::use_context(&context);
+  gallery::use_tone(tone, app);
   i18n::apply_language(language, {});
   kit::Body c = kit::body();
 
@@ -170,7 +152,7 @@ void render(theme::spec::Tone tone, i18n::Language language, const std::filesyst
   QWidget* conflicted = review::review(options.view, {"fov", "maxFps"}, {"maxFps"}, false, c, actions);
   QWidget* empty = table::table("options", {}, false, c, edit, flip);
 
-  Ground ground;
+  gallery::Ground ground;
   auto* page = new QHBoxLayout(&ground);
   page->setContentsMargins(40, 40, 40, 40);
   page->setSpacing(48);
@@ -202,13 +184,13 @@ void render(theme::spec::Tone tone, i18n::Language language, const std::filesyst
                      (language == i18n::Language::English ? "en" : "zh") + ".png";
   std::filesystem::path file = out / name;
   (void)gallery::save_picture(shot, file);
-  kit::use_context(nullptr);
+  gallery::leave_tone();
 }
 
 // Opens one dialog in a window of its own and writes the dialog's panel on the page's ground.
 template <class Open>
 void dialog_picture(const std::string& name, const std::string& suffix, const std::filesystem::path& out, Open open) {
-  Ground window;
+  gallery::Ground window;
   window.resize(640, 760);
   auto* root = new kit::OverlayRoot(&window);
   window.show();
@@ -231,13 +213,7 @@ void dialog_picture(const std::string& name, const std::string& suffix, const st
 
 void render_dialogs(theme::spec::Tone tone, i18n::Language language, const std::filesystem::path& out,
                     QApplication& app) {
-  static theme::look::Context context;
-  context = theme::look::Context();
-  context.installed_families = theme::installed_families;
-  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-  theme::tokens::tune(context);
-  theme::apply(context.component, app);
-  kit::use_context(&context);
+  gallery::use_tone(tone, app);
   i18n::apply_language(language, {});
   const std::string suffix = std::string(tone == theme::spec::Tone::Dark ? "dark" : "light") + "-" +
                              (language == i18n::Language::English ? "en" : "zh");
@@ -323,7 +299,7 @@ void render_dialogs(theme::spec::Tone tone, i18n::Language language, const std::
   dialog_picture("bind-blocked", suffix, out, [&](QWidget* window) {
     ChoosePreset::open({preset(), other}, options, on_choose, window);
   });
-  kit::use_context(nullptr);
+  gallery::leave_tone();
 }
 
 }  // namespace

@@ -16,23 +16,11 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
-#include "tervane_ui/theme/look.hpp"
-#include "tervane_ui/theme/qt_theme.hpp"
-#include "tervane_ui/theme/tokens.hpp"
 
 namespace {
 
 using namespace tervane_ui;
 using features::settings::EditSpec;
-
-class Ground : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    kit::Body b = kit::body();
-    p.fillRect(rect(), kit::qcolor(theme::spec::over(b.page, kit::Body::of(b.tone).page)));
-  }
-};
 
 // Values like a player's, so every kind of field shows something.
 features::settings::SettingsData sample() {
@@ -60,14 +48,7 @@ features::settings::SettingsData sample() {
 }
 
 void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplication& app) {
-  static theme::look::Context context;
-  context = theme::look::Context();
-  context.installed_families = theme::installed_families;
-  context.component.mode = tone == theme::spec::Tone::Dark ? theme::tokens::Mode::Dark : theme::tokens::Mode::Light;
-  theme::tokens::tune(context);
-  theme::apply(context.component, app);
-  kit::use_context(&context);
-  const char* suffix = tone == theme::spec::Tone::Dark ? "-dark.png" : "-light.png";
+  gallery::use_tone(tone, app);
 
   const features::settings::SettingsData data = sample();
   std::vector<std::pair<std::string, EditSpec>> dialogs;
@@ -80,7 +61,7 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
                        *features::settings::plugin_setting_spec(data.plugins, "tervane.discord", "interval", "en"));
 
   for (auto& [id, spec] : dialogs) {
-    Ground window;
+    gallery::Ground window;
     window.resize(1280, 800);
     auto* root = new kit::OverlayRoot(&window);
     root->setGeometry(window.rect());
@@ -89,18 +70,12 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
         std::move(spec), [](live::LiveIntent, QWidget*) {}, &window);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const std::filesystem::path file = out / (id + suffix);
+    const std::filesystem::path file = gallery::tone_file(out, id, tone);
     (void)gallery::save_picture(window.grab(), file);
   }
-  kit::use_context(nullptr);
+  gallery::leave_tone();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return gallery::run(argc, argv, [](const std::filesystem::path& out, QApplication& app) {
-    i18n::apply_language(i18n::Language::English, {});
-    render(theme::spec::Tone::Light, out, app);
-    render(theme::spec::Tone::Dark, out, app);
-  });
-}
+int main(int argc, char** argv) { return gallery::run_in_both_tones(argc, argv, render); }

@@ -10,6 +10,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/failure_detail.hpp"
 #include "tervane_ui/kit/handlers.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
@@ -93,20 +94,11 @@ SignInDialog::SignInDialog(Send send, QWidget* parent)
   layout->addWidget(line("signin-waiting", i18n::text("account-microsoft-waiting"), 0.75f, colours.muted));
   stack->addWidget(waiting_);
 
-  // The technical detail opens inside the dialog: another dialog would take this one's place
-  // and with it "Try again".
-  failed_ = column_box(layout, 4);
-  auto* failure_line = new QHBoxLayout;
-  failure_line->setContentsMargins(0, 0, 0, 0);
-  failure_text_ = line("signin-failure", "", 0.8125f, colours.danger_text);
-  failure_line->addWidget(failure_text_, 1);
-  technical_ = new key::KeyButton;
-  failure_line->addWidget(technical_, 0, Qt::AlignTop);
-  layout->addLayout(failure_line);
-  technical_text_ = line("signin-technical-detail", "", 0.75f, colours.muted);
-  technical_text_->setFont(kit::mono_font(kit::rem(0.75f)));
-  technical_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  layout->addWidget(technical_text_);
+  // "Try again" stays beside the failure's detail, which opens in place.
+  failed_ = new kit::FailureDetail({.row = "signin-failed",
+                                    .text = "signin-failure",
+                                    .key = "signin-technical",
+                                    .detail = "signin-technical-detail"});
   stack->addWidget(failed_);
   column()->addWidget(body);
 
@@ -135,7 +127,6 @@ bool SignInDialog::open(SignInDialog* dialog, QWidget* window) {
 void SignInDialog::start() {
   if (busy(phase_)) return;
   phase_ = phase::Requesting{};
-  technical_open_ = false;
   refresh();
   if (send_) send_(SignInIntent::Start);
 }
@@ -159,7 +150,6 @@ bool SignInDialog::code_arrived(const std::string& code, const std::string& addr
 
 void SignInDialog::failed(const live::AccountFailure& failure) {
   phase_ = phase::Failed{.failure = failure};
-  technical_open_ = false;
   refresh();
 }
 
@@ -201,7 +191,6 @@ void SignInDialog::refresh() {
   const auto* waiting = std::get_if<phase::Waiting>(&phase_);
   waiting_->setVisible(waiting != nullptr);
   const auto* failure = std::get_if<phase::Failed>(&phase_);
-  failed_->setVisible(failure != nullptr);
 
   QPointer<SignInDialog> self(this);
   if (waiting != nullptr) {
@@ -217,16 +206,9 @@ void SignInDialog::refresh() {
                        .icon(assets::UiIcon::ExternalLink)
                        .disabled(!waiting->address.starts_with("https://")));
   }
-  if (failure != nullptr) {
-    failure_text_->setText(qs(failure->failure.message));
-    technical_text_->setText(qs(failure->failure.technical));
-    technical_->apply(kit::ghost("signin-technical", i18n::text("common-technical-details"), [self] {
-      if (!self) return;
-      self->technical_open_ = !self->technical_open_;
-      self->refresh();
-    }));
-  }
-  technical_text_->setVisible(failure != nullptr && technical_open_);
+  failed_->show(failure != nullptr ? std::optional(kit::FailureDetail::Failure{failure->failure.message,
+                                                                            failure->failure.technical})
+                                    : std::nullopt);
 
   // While busy the close key would do nothing, so it is not offered.
   close_->apply(key::KeySpec(close_->spec()).disabled(is_busy));

@@ -19,6 +19,10 @@
 #include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/microsoft_login/phase.hpp"
 
+namespace tervane_ui::kit {
+class FailureDetail;
+}
+
 class QLabel;
 
 namespace tervane_ui::microsoft_login {
@@ -67,19 +71,15 @@ class SignInDialog final : public kit::DialogPanel {
   Send send_;
   Phase phase_ = phase::Intro{};
   bool close_requested_ = false;
-  bool technical_open_ = false;
 
   QWidget* intro_ = nullptr;
   QWidget* requesting_ = nullptr;
   QWidget* waiting_ = nullptr;
-  QWidget* failed_ = nullptr;
+  kit::FailureDetail* failed_ = nullptr;
   QLabel* code_lead_ = nullptr;
   QLabel* code_ = nullptr;
-  QLabel* failure_text_ = nullptr;
-  QLabel* technical_text_ = nullptr;
   key::KeyButton* copy_ = nullptr;
   key::KeyButton* reopen_ = nullptr;
-  key::KeyButton* technical_ = nullptr;
   key::KeyButton* close_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
   key::KeyButton* start_ = nullptr;

@@ -14,6 +14,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/key/key.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/failure_detail.hpp"
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/qt_text.hpp"
@@ -122,22 +123,9 @@ ThirdPartyDialog::ThirdPartyDialog(Send send, std::vector<AuthServer> servers, Q
   password_section->addWidget(hint);
   form->addLayout(password_section);
 
-  // The technical detail opens inside the dialog: another dialog would take this one's place.
-  failure_row_ = new QWidget;
-  failure_row_->setObjectName(QStringLiteral("tp-failure"));
-  auto* failure_column = column_of(failure_row_, 4);
-  auto* failure_line = new QHBoxLayout;
-  failure_text_ = small_line("tp-failure-text", colours.danger_text);
-  failure_text_->setFont(kit::ui_font(kit::rem(0.8125f)));
-  failure_line->addWidget(failure_text_, 1);
-  technical_ = new key::KeyButton;
-  failure_line->addWidget(technical_, 0, Qt::AlignTop);
-  failure_column->addLayout(failure_line);
-  technical_text_ = small_line("tp-technical-detail", colours.muted);
-  technical_text_->setFont(kit::mono_font(kit::rem(0.75f)));
-  technical_text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  failure_column->addWidget(technical_text_);
-  form->addWidget(failure_row_);
+  failure_detail_ = new kit::FailureDetail(
+      {.row = "tp-failure", .text = "tp-failure-text", .key = "tp-technical", .detail = "tp-technical-detail"});
+  form->addWidget(failure_detail_);
   stack->addWidget(form_);
 
   choice_ = new QWidget;
@@ -159,7 +147,6 @@ ThirdPartyDialog::ThirdPartyDialog(Send send, std::vector<AuthServer> servers, Q
     connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(field, &QLineEdit::textChanged, this, [this] {
       failure_.reset();
-      technical_open_ = false;
       refresh();
     });
   }
@@ -195,7 +182,6 @@ void ThirdPartyDialog::submit() {
   if (!wanted) return;
   phase_ = phase::SigningIn{};
   failure_.reset();
-  technical_open_ = false;
   refresh();
   if (send_) send_(ThirdPartyIntent(std::move(*wanted)));
 }
@@ -237,7 +223,6 @@ void ThirdPartyDialog::choose_server(std::size_t row) {
   if (row >= servers_.size() || std::holds_alternative<phase::Choosing>(phase_)) return;
   server_ = row;
   failure_.reset();
-  technical_open_ = false;
   rebuild_rows();
   refresh();
 }
@@ -252,7 +237,6 @@ void ThirdPartyDialog::choose_character(std::size_t row) {
 void ThirdPartyDialog::failed(const live::AccountFailure& failure) {
   phase_ = phase::Editing{};
   failure_ = failure;
-  technical_open_ = false;
   rebuild_rows();
   refresh();
 }
@@ -336,17 +320,8 @@ void ThirdPartyDialog::refresh() {
                    if (self && self->send_) self->send_(ThirdPartyIntent(intent::ManageServers{}));
                  })).disabled(signing_in));
 
-  failure_row_->setVisible(failure_.has_value());
-  if (failure_) {
-    failure_text_->setText(qs(failure_->message));
-    technical_text_->setText(qs(failure_->technical));
-  }
-  technical_text_->setVisible(failure_.has_value() && technical_open_);
-  technical_->apply(kit::ghost("tp-technical", i18n::text("common-technical-details"), [self] {
-    if (!self) return;
-    self->technical_open_ = !self->technical_open_;
-    self->refresh();
-  }));
+  failure_detail_->show(failure_ ? std::optional(kit::FailureDetail::Failure{failure_->message, failure_->technical})
+                                 : std::nullopt);
 
   close_->apply(key::KeySpec(close_->spec()).disabled(signing_in));
   close_->setVisible(!signing_in);

@@ -22,6 +22,10 @@
 #include "tervane_ui/live/accounts.hpp"
 #include "tervane_ui/third_party_login/intent.hpp"
 
+namespace tervane_ui::kit {
+class FailureDetail;
+}
+
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -84,7 +88,6 @@ class ThirdPartyDialog final : public kit::DialogPanel {
   std::size_t server_ = 0;
   Phase phase_ = phase::Editing{};
   std::optional<live::AccountFailure> failure_;
-  bool technical_open_ = false;
 
   QWidget* form_ = nullptr;
   QWidget* choice_ = nullptr;
@@ -94,10 +97,7 @@ class ThirdPartyDialog final : public kit::DialogPanel {
   QLabel* login_caption_ = nullptr;
   QLineEdit* login_ = nullptr;
   QLineEdit* password_ = nullptr;
-  QWidget* failure_row_ = nullptr;
-  QLabel* failure_text_ = nullptr;
-  QLabel* technical_text_ = nullptr;
-  key::KeyButton* technical_ = nullptr;
+  kit::FailureDetail* failure_detail_ = nullptr;
   key::KeyButton* manage_ = nullptr;
   key::KeyButton* close_ = nullptr;
   key::KeyButton* cancel_ = nullptr;
