@@ -146,8 +146,9 @@ void render(theme::spec::Tone tone, i18n::Language language, const std::filesyst
 
   InstanceOptions options = game();
   QWidget* game_table = table::table("options", presentation::instance_lines(options), false, c, edit, flip);
-  QWidget* preset_table =
-      table::table("preset-option", presentation::preset_lines(*options.view.preset), false, c, edit, flip);
+  // The sample game follows a preset, so its lines are drawn.
+  const auto preset = options.view.preset.value_or(SettingsPreset{});
+  QWidget* preset_table = table::table("preset-option", presentation::preset_lines(preset), false, c, edit, flip);
   QWidget* idle = review::review(options.view, {}, {}, false, c, actions);
   QWidget* conflicted = review::review(options.view, {"fov", "maxFps"}, {"maxFps"}, false, c, actions);
   QWidget* empty = table::table("options", {}, false, c, edit, flip);

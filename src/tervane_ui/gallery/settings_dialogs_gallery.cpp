@@ -57,8 +57,9 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
   }
   dialogs.emplace_back("settings-java-download",
                        features::settings::download_spec(tervane_core::settings::JavaSource::Mojang, {8, 17, 21, 25}));
-  dialogs.emplace_back("plugin-setting",
-                       *features::settings::plugin_setting_spec(data.plugins, "tervane.discord", "interval", "en"));
+  if (auto plugin = features::settings::plugin_setting_spec(data.plugins, "tervane.discord", "interval", "en")) {
+    dialogs.emplace_back("plugin-setting", std::move(*plugin));
+  }
 
   for (auto& [id, spec] : dialogs) {
     gallery::Ground window;
@@ -67,7 +68,7 @@ void render(theme::spec::Tone tone, const std::filesystem::path& out, QApplicati
     root->setGeometry(window.rect());
     window.show();
     settings_dialog::SettingsDialog::open<live::LiveIntent>(
-        std::move(spec), [](live::LiveIntent, QWidget*) {}, &window);
+        std::move(spec), [](const live::LiveIntent&, QWidget*) {}, &window);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const std::filesystem::path file = gallery::tone_file(out, id, tone);
