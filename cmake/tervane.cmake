@@ -231,7 +231,7 @@ endfunction()
 
 # One test program per library, `<name>_tests`, registered with CTest test by test.
 function(tervane_tests name)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;EXCLUDE_DIRS" ${ARGN})
   _tervane_folders(folders excluded ${name} "${ARG_EXCLUDE_DIRS}")
   _tervane_collect(tests ${CMAKE_CURRENT_SOURCE_DIR} "*_test.cpp" "${excluded}" ${folders})
   if(NOT tests)
@@ -252,7 +252,7 @@ function(tervane_tests name)
     set(sanitizer_environment ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:${TERVANE_TSAN_OPTIONS}")
   endif()
   if(TERVANE_TEST_SHARDS)
-    _tervane_test_shards(${name}_tests "${tests}" "${sanitizer_environment}")
+    _tervane_test_shards(${name}_tests "${tests}" "${ARG_SHARDS}" "${sanitizer_environment}")
     return()
   endif()
   gtest_discover_tests(${name}_tests
@@ -266,12 +266,15 @@ endfunction()
 # 92 s as shards. GoogleTest splits the program's tests between the shards' processes (every test
 # runs in exactly one), a shard for every four test files, so the processors stay busy to the end.
 # A test that runs its own program again on one of its tests starts it without the shard
-# (tervane_testkit/test_child.hpp).
-function(_tervane_test_shards program tests sanitizer_environment)
-  list(LENGTH tests files)
-  math(EXPR count "(${files} + 3) / 4")
-  if(count GREATER 32)
-    set(count 32)
+# (tervane_testkit/test_child.hpp). A program whose tests take a second or two in all names its
+# count (`SHARDS 1`): more processes would only start it again.
+function(_tervane_test_shards program tests count sanitizer_environment)
+  if(NOT count)
+    list(LENGTH tests files)
+    math(EXPR count "(${files} + 3) / 4")
+    if(count GREATER 32)
+      set(count 32)
+    endif()
   endif()
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
