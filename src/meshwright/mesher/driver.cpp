@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "meshwright/mesher/chunk_faces.hpp"
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/mesher/entity/bindings.hpp"
@@ -117,6 +118,29 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(Pairs blocks, const types::Bou
     profile.line("add_block_loop", started);
     auto finishing = now();
     output = std::move(main).build(config.atlas);
+    if (output) profile.line("mesh_builder.build", finishing);
+  } else if (!config.greedy_meshing) {
+    std::size_t size = chunk_size(blocks.size(), parallel_width());
+    std::size_t count = (blocks.size() + size - 1) / size;
+    std::vector<element::ChunkFaces> chunks(count);
+    std::mutex failure_lock;
+    std::optional<MesherError> failure;  // guarded by failure_lock
+    parallel_each(count, [&](std::size_t chunk) {
+      element::MeshBuilder builder(*this, shared, lit, fluid_map);
+      auto added =
+          add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
+      if (!added) {
+        std::lock_guard lock(failure_lock);
+        if (!failure) failure = added.error();
+        return;
+      }
+      chunks[chunk] = element::ChunkFaces::from(std::move(builder).into_partial());
+    });
+    if (failure) return std::unexpected(*failure);
+    Pairs().swap(blocks);
+    profile.line("add_block_loop", started);
+    auto finishing = now();
+    output = std::move(main).build_from_chunks(std::move(chunks), config.atlas);
     if (output) profile.line("mesh_builder.build", finishing);
   } else {
     std::size_t size = chunk_size(blocks.size(), parallel_width());
