@@ -113,6 +113,7 @@
   X(glUniformBlockBinding)     \
   X(glUnmapBuffer)             \
   X(glUseProgram)              \
+  X(glVertexAttrib2f)          \
   X(glVertexAttribDivisor)     \
   X(glVertexAttribPointer)     \
   X(glViewport)
@@ -242,6 +243,7 @@ extern Entries entries;
 #define epoxy_glUniformBlockBinding (*::tervane_gpu::gl::entries.slot_glUniformBlockBinding)
 #define epoxy_glUnmapBuffer (*::tervane_gpu::gl::entries.slot_glUnmapBuffer)
 #define epoxy_glUseProgram (*::tervane_gpu::gl::entries.slot_glUseProgram)
+#define epoxy_glVertexAttrib2f (*::tervane_gpu::gl::entries.slot_glVertexAttrib2f)
 #define epoxy_glVertexAttribDivisor (*::tervane_gpu::gl::entries.slot_glVertexAttribDivisor)
 #define epoxy_glVertexAttribPointer (*::tervane_gpu::gl::entries.slot_glVertexAttribPointer)
 #define epoxy_glViewport (*::tervane_gpu::gl::entries.slot_glViewport)

@@ -128,7 +128,11 @@ struct Layer {
   BufferName indices;
   GLsizei index_count = 0;
   std::optional<TriangleOrder> order;
+  std::array<float, 2> units{1, 1};  // of a position and a texture coordinate as stored
 };
+
+// Where the shader reads `units`, a constant of each layer rather than an array.
+constexpr GLuint units_location = 8;
 
 struct Chunk {
   TextureName atlas;
@@ -143,10 +147,58 @@ struct EntityModelGpu {
   GLsizei drawn = 0;  // visible instances this frame
 };
 
-void float_attribute(GLuint location, GLuint buffer, GLint components) {
+// How one vertex attribute is stored in its buffer.
+struct Stored {
+  GLint components = 3;
+  GLenum type = GL_FLOAT;
+  GLboolean normalized = GL_FALSE;
+};
+
+void vertex_attribute(GLuint location, GLuint buffer, Stored stored) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glEnableVertexAttribArray(location);
-  glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glVertexAttribPointer(location, stored.components, stored.type, stored.normalized, 0, nullptr);
+}
+
+// The compact layouts. A position as whole sixteenths of a block (a model's own unit) and an
+// atlas coordinate as whole 2^-15ths read back exactly once the shader scales them; a normal
+// along an axis is exact in bytes. Colours lose less than 2^-16, below what a picture shows.
+// A layer whose values do not all fit keeps floats for that attribute.
+constexpr float position_steps = 16;
+constexpr float uv_steps = 32768;
+
+template <std::size_t N>
+bool whole_steps(const std::vector<std::array<float, N>>& values, float steps, float low, float high) {
+  return std::ranges::all_of(values, [&](const std::array<float, N>& value) {
+    return std::ranges::all_of(value, [&](float v) {
+      const float scaled = v * steps;
+      return scaled >= low && scaled <= high && std::nearbyint(scaled) == scaled;
+    });
+  });
+}
+
+template <class T, std::size_t N>
+std::array<T, N> stepped(const std::array<float, N>& value, float steps) {
+  std::array<T, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<T>(std::lround(value[i] * steps));
+  return out;
+}
+
+// A buffer of `values` converted a slice at a time, so no converted copy of the whole is held.
+template <class Out, class In, class Convert>
+BufferName converted_buffer(const std::vector<In>& values, Convert convert) {
+  BufferName buffer = buffer_with(GL_STATIC_DRAW, nullptr, values.size() * sizeof(Out));
+  constexpr std::size_t slice = 16384;
+  std::vector<Out> staging(std::min(slice, values.size()));
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.get());
+  for (std::size_t begin = 0; begin < values.size(); begin += slice) {
+    const std::size_t count = std::min(slice, values.size() - begin);
+    for (std::size_t i = 0; i < count; ++i) staging[i] = convert(values[begin + i]);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(begin * sizeof(Out)),
+                    static_cast<GLsizeiptr>(count * sizeof(Out)), staging.data());
+  }
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  return buffer;
 }
 
 // The four columns of a 64-byte instance matrix, advanced once per instance.
@@ -176,20 +228,60 @@ std::optional<Layer> upload_layer(const MeshLayer& mesh, bool sortable, GLuint i
   if (sortable) layer.order.emplace(mesh);
   layer.indices = buffer_of(mesh.indices, sortable ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
   if (spent != nullptr) release(spent->indices);
-  layer.positions = buffer_of(mesh.positions);
+
+  Stored position{.components = 3};
+  if (whole_steps(mesh.positions, position_steps, -32767, 32767)) {
+    layer.positions = converted_buffer<std::array<std::int16_t, 3>>(
+        mesh.positions, [](const auto& p) { return stepped<std::int16_t>(p, position_steps); });
+    position.type = GL_SHORT;
+    layer.units[0] = 1 / position_steps;
+  } else {
+    layer.positions = buffer_of(mesh.positions);
+  }
   if (spent != nullptr) release(spent->positions);
-  layer.normals = buffer_of(mesh.normals);
+
+  Stored normal{.components = 3};
+  if (whole_steps(mesh.normals, 1, -1, 1)) {
+    layer.normals = converted_buffer<std::array<std::int8_t, 4>>(mesh.normals, [](const auto& n) {
+      return std::array<std::int8_t, 4>{static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                                        static_cast<std::int8_t>(n[2]), 0};
+    });
+    normal = {.components = 4, .type = GL_BYTE};
+  } else {
+    layer.normals = buffer_of(mesh.normals);
+  }
   if (spent != nullptr) release(spent->normals);
-  layer.uvs = buffer_of(mesh.uvs);
+
+  Stored uv{.components = 2};
+  if (whole_steps(mesh.uvs, uv_steps, 0, 65535)) {
+    layer.uvs = converted_buffer<std::array<std::uint16_t, 2>>(
+        mesh.uvs, [](const auto& t) { return stepped<std::uint16_t>(t, uv_steps); });
+    uv.type = GL_UNSIGNED_SHORT;
+    layer.units[1] = 1 / uv_steps;
+  } else {
+    layer.uvs = buffer_of(mesh.uvs);
+  }
   if (spent != nullptr) release(spent->uvs);
-  layer.colours = buffer_of(mesh.colors);
+
+  Stored colour{.components = 4};
+  const bool unit_colours = std::ranges::all_of(mesh.colors, [](const std::array<float, 4>& c) {
+    return std::ranges::all_of(c, [](float v) { return v >= 0 && v <= 1; });
+  });
+  if (unit_colours) {
+    layer.colours = converted_buffer<std::array<std::uint16_t, 4>>(
+        mesh.colors, [](const auto& c) { return stepped<std::uint16_t>(c, 65535); });
+    colour = {.components = 4, .type = GL_UNSIGNED_SHORT, .normalized = GL_TRUE};
+  } else {
+    layer.colours = buffer_of(mesh.colors);
+  }
   if (spent != nullptr) release(spent->colors);
+
   layer.vertex_array = Owned<release_vertex_array>(generated(glGenVertexArrays));
   glBindVertexArray(layer.vertex_array.get());
-  float_attribute(0, layer.positions.get(), 3);
-  float_attribute(1, layer.normals.get(), 3);
-  float_attribute(2, layer.uvs.get(), 2);
-  float_attribute(3, layer.colours.get(), 4);
+  vertex_attribute(0, layer.positions.get(), position);
+  vertex_attribute(1, layer.normals.get(), normal);
+  vertex_attribute(2, layer.uvs.get(), uv);
+  vertex_attribute(3, layer.colours.get(), colour);
   if (instances != 0) instance_attributes(instances);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layer.indices.get());
   glBindVertexArray(0);
@@ -677,6 +769,7 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
     glBindBufferRange(GL_UNIFORM_BUFFER, shader::draw_binding, gpu.draw_records.get(),
                       static_cast<GLintptr>(slot * gpu.draw_stride), sizeof(DrawUniforms));
     glBindVertexArray(layer->vertex_array.get());
+    glVertexAttrib2f(units_location, layer->units[0], layer->units[1]);
     if (instances == 0) {
       glDrawElements(GL_TRIANGLES, layer->index_count, GL_UNSIGNED_INT, nullptr);
     } else {
@@ -728,6 +821,7 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
     glActiveTexture(GL_TEXTURE0 + shader::focus_unit);
     glBindTexture(GL_TEXTURE_3D, 0);
     glUseProgram(0);
+    glVertexAttrib2f(units_location, 0, 0);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
