@@ -14,6 +14,7 @@
 #include "kelvara/rendering/gpu/triangle_order.hpp"
 #include "kelvara/rendering/gpu/uniforms.hpp"
 #include "kelvara/rendering/instances.hpp"
+#include "meshwright/mesher/parallel.hpp"
 #include "tervane_gpu/buffer.hpp"
 #include "tervane_gpu/context.hpp"
 #include "tervane_gpu/gl.hpp"
@@ -213,10 +214,14 @@ void instance_attributes(GLuint buffer) {
   }
 }
 
-// Frees the vector's storage, not only its elements.
+// Frees the vector's storage, not only its elements. A large array is handed back to the system
+// at once: freed on a thread of its own it would stay in that thread's malloc arena, and the
+// driver's copies of the next arrays would come on top of it.
 template <class T>
 void release(std::vector<T>& values) {
+  const bool large = values.capacity() * sizeof(T) >= (std::size_t{1} << 20);
   std::vector<T>().swap(values);
+  if (large) meshwright::mesher::return_free_memory();
 }
 
 // With `spent` (the same layer, owned), each array is freed once the driver has its copy, so the
