@@ -1,6 +1,7 @@
 #include "meshwright/mesher/chunk_faces.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -60,10 +61,47 @@ void MappedArray<T>::reset() noexcept {
   count_ = 0;
 }
 
+template class MappedArray<std::array<std::int8_t, 3>>;
+template class MappedArray<std::array<std::int16_t, 3>>;
+template class MappedArray<std::array<std::uint16_t, 2>>;
 template class MappedArray<std::array<float, 2>>;
 template class MappedArray<std::array<float, 3>>;
 template class MappedArray<std::array<float, 4>>;
 template class MappedArray<FaceRecord>;
+
+namespace {
+
+bool whole_step(float value, float steps, float low, float high) {
+  const float scaled = value * steps;
+  return scaled >= low && scaled <= high && std::nearbyint(scaled) == scaled;
+}
+
+template <class T, std::size_t N>
+std::array<T, N> stepped(const std::array<float, N>& value, float steps) {
+  std::array<T, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<T>(std::lround(value[i] * steps));
+  return out;
+}
+
+// Exact: a whole step times a power of two.
+template <class T, std::size_t N>
+std::array<float, N> unstepped(const std::array<T, N>& value, float steps) {
+  std::array<float, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<float>(value[i]) / steps;
+  return out;
+}
+
+}  // namespace
+
+std::array<float, 3> ChunkFaces::position(std::size_t i) const {
+  return positions.size() != 0 ? positions[i] : unstepped(stepped_positions[i], kPositionSteps);
+}
+std::array<float, 3> ChunkFaces::normal(std::size_t i) const {
+  return normals.size() != 0 ? normals[i] : unstepped(stepped_normals[i], 1);
+}
+std::array<float, 2> ChunkFaces::uv(std::size_t i) const {
+  return uvs.size() != 0 ? uvs[i] : unstepped(stepped_uvs[i], kUvSteps);
+}
 
 ChunkFaces ChunkFaces::from(PartialMesh partial) {
   const auto& mesh = partial.mesh;
@@ -72,9 +110,34 @@ ChunkFaces ChunkFaces::from(PartialMesh partial) {
   };
   ChunkFaces chunk;
   chunk.faces = static_cast<std::size_t>(std::ranges::count_if(partial.face_textures, fits));
-  chunk.positions = MappedArray<std::array<float, 3>>(chunk.faces * 4);
-  chunk.normals = MappedArray<std::array<float, 3>>(chunk.faces * 4);
-  chunk.uvs = MappedArray<std::array<float, 2>>(chunk.faces * 4);
+  bool whole_positions = true;
+  bool whole_normals = true;
+  bool whole_uvs = true;
+  for (const auto& face : partial.face_textures) {
+    if (!fits(face)) continue;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      const auto& v = mesh.vertices[face.vertex_start + k];
+      for (float p : v.position) whole_positions = whole_positions && whole_step(p, kPositionSteps, -32767, 32767);
+      for (float n : v.normal) whole_normals = whole_normals && whole_step(n, 1, -1, 1);
+      for (float t : v.uv) whole_uvs = whole_uvs && whole_step(t, kUvSteps, 0, 65535);
+    }
+  }
+  const std::size_t vertices = chunk.faces * 4;
+  if (whole_positions) {
+    chunk.stepped_positions = MappedArray<std::array<std::int16_t, 3>>(vertices);
+  } else {
+    chunk.positions = MappedArray<std::array<float, 3>>(vertices);
+  }
+  if (whole_normals) {
+    chunk.stepped_normals = MappedArray<std::array<std::int8_t, 3>>(vertices);
+  } else {
+    chunk.normals = MappedArray<std::array<float, 3>>(vertices);
+  }
+  if (whole_uvs) {
+    chunk.stepped_uvs = MappedArray<std::array<std::uint16_t, 2>>(vertices);
+  } else {
+    chunk.uvs = MappedArray<std::array<float, 2>>(vertices);
+  }
   chunk.colors = MappedArray<std::array<float, 4>>(chunk.faces * 4);
   chunk.records = MappedArray<FaceRecord>(chunk.faces);
   std::unordered_map<std::string, std::uint32_t> ids;
@@ -93,9 +156,21 @@ ChunkFaces ChunkFaces::from(PartialMesh partial) {
     for (std::uint32_t k = 0; k < 4; ++k) {
       const auto& v = mesh.vertices[face.vertex_start + k];
       const std::size_t slot = at * 4 + k;
-      chunk.positions[slot] = v.position;
-      chunk.normals[slot] = v.normal;
-      chunk.uvs[slot] = v.uv;
+      if (whole_positions) {
+        chunk.stepped_positions[slot] = stepped<std::int16_t>(v.position, kPositionSteps);
+      } else {
+        chunk.positions[slot] = v.position;
+      }
+      if (whole_normals) {
+        chunk.stepped_normals[slot] = stepped<std::int8_t>(v.normal, 1);
+      } else {
+        chunk.normals[slot] = v.normal;
+      }
+      if (whole_uvs) {
+        chunk.stepped_uvs[slot] = stepped<std::uint16_t>(v.uv, kUvSteps);
+      } else {
+        chunk.uvs[slot] = v.uv;
+      }
       chunk.colors[slot] = v.color;
       if (v.color[3] < 0.99f) record.low_alpha = 1;
     }
@@ -193,32 +268,52 @@ Result<MesherOutput> MeshBuilder::build_from_chunks(std::vector<ChunkFaces> chun
   std::array<mesh_output::MeshLayer*, 3> layers{&out.opaque, &out.cutout, &out.transparent};
   // One attribute at a time, each chunk's copy of it returned as soon as every chunk has written
   // it: the run holds its faces about once, not twice, while they move into the layers.
-  const auto fill = [&](auto member, auto chunk_member, auto convert) {
+  const auto fill = [&](auto member, auto read, auto drop) {
     for (std::size_t layer = 0; layer < 3; ++layer) (layers[layer]->*member).resize(totals[layer] * 4);
     parallel_each(chunks.size(), [&](std::size_t c) {
       auto& chunk = chunks[c];
       auto at = first[c];
-      const auto& source = chunk.*chunk_member;
       for (std::size_t f = 0; f < chunk.faces; ++f) {
         const auto& record = chunk.records[f];
         if (record.blended == kDropped) continue;
         auto* into = (layers[record.blended]->*member).data() + at[record.blended]++ * 4;
         const Resolved& texture = *tables[c][record.texture];
-        for (std::size_t k = 0; k < 4; ++k) into[k] = convert(source[f * 4 + k], texture);
+        for (std::size_t k = 0; k < 4; ++k) into[k] = read(chunk, f * 4 + k, texture);
       }
     });
-    for (auto& chunk : chunks) (chunk.*chunk_member).reset();
+    for (auto& chunk : chunks) drop(chunk);
   };
-  const auto same = [](const auto& value, const Resolved&) { return value; };
-  fill(&mesh_output::MeshLayer::positions, &ChunkFaces::positions, same);
-  fill(&mesh_output::MeshLayer::normals, &ChunkFaces::normals, same);
-  fill(&mesh_output::MeshLayer::colors, &ChunkFaces::colors, same);
-  fill(&mesh_output::MeshLayer::uvs, &ChunkFaces::uvs, [](const std::array<float, 2>& uv, const Resolved& texture) {
-    const auto& region = texture.region;
-    if (!region) return uv;
-    return std::array<float, 2>{region->u_min + uv[0] * (region->u_max - region->u_min),
-                                region->v_min + uv[1] * (region->v_max - region->v_min)};
-  });
+  fill(
+      &mesh_output::MeshLayer::positions,
+      [](const ChunkFaces& chunk, std::size_t i, const Resolved&) { return chunk.position(i); },
+      [](ChunkFaces& chunk) {
+        chunk.positions.reset();
+        chunk.stepped_positions.reset();
+      });
+  fill(
+      &mesh_output::MeshLayer::normals,
+      [](const ChunkFaces& chunk, std::size_t i, const Resolved&) { return chunk.normal(i); },
+      [](ChunkFaces& chunk) {
+        chunk.normals.reset();
+        chunk.stepped_normals.reset();
+      });
+  fill(
+      &mesh_output::MeshLayer::colors,
+      [](const ChunkFaces& chunk, std::size_t i, const Resolved&) { return chunk.colors[i]; },
+      [](ChunkFaces& chunk) { chunk.colors.reset(); });
+  fill(
+      &mesh_output::MeshLayer::uvs,
+      [](const ChunkFaces& chunk, std::size_t i, const Resolved& texture) {
+        const auto uv = chunk.uv(i);
+        const auto& region = texture.region;
+        if (!region) return uv;
+        return std::array<float, 2>{region->u_min + uv[0] * (region->u_max - region->u_min),
+                                    region->v_min + uv[1] * (region->v_max - region->v_min)};
+      },
+      [](ChunkFaces& chunk) {
+        chunk.uvs.reset();
+        chunk.stepped_uvs.reset();
+      });
   for (std::size_t layer = 0; layer < 3; ++layer) layers[layer]->indices.resize(totals[layer] * 6);
   parallel_each(chunks.size(), [&](std::size_t c) {
     auto& chunk = chunks[c];

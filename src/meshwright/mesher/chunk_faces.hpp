@@ -52,12 +52,21 @@ struct FaceRecord {
   std::uint8_t low_alpha = 0;  // a corner's alpha below 0.99
 };
 
+// Whole steps of the compact forms: sixteenths of a block, and 2^-15 of a face's texture.
+inline constexpr float kPositionSteps = 16;
+inline constexpr float kUvSteps = 32768;
+
 struct ChunkFaces {
   std::size_t faces = 0;
-  // Four vertices a face, texture coordinates still within the face's own texture.
+  // Four vertices a face, texture coordinates still within the face's own texture. Positions,
+  // normals and texture coordinates are kept in whole steps (`stepped_*`) when every one of the
+  // chunk's is exactly a whole step, which a cube's always are; otherwise as they came.
   MappedArray<std::array<float, 3>> positions;
+  MappedArray<std::array<std::int16_t, 3>> stepped_positions;
   MappedArray<std::array<float, 3>> normals;
+  MappedArray<std::array<std::int8_t, 3>> stepped_normals;
   MappedArray<std::array<float, 2>> uvs;
+  MappedArray<std::array<std::uint16_t, 2>> stepped_uvs;
   MappedArray<std::array<float, 4>> colors;
   MappedArray<FaceRecord> records;
   std::vector<std::string> textures;
@@ -67,6 +76,11 @@ struct ChunkFaces {
   // Takes the faces whose vertices and indices lie within the mesh, in order. Greedy faces are
   // not taken: a greedy run finishes from its partial meshes.
   static ChunkFaces from(PartialMesh partial);
+
+  // Vertex `i` as it came.
+  std::array<float, 3> position(std::size_t i) const;
+  std::array<float, 3> normal(std::size_t i) const;
+  std::array<float, 2> uv(std::size_t i) const;
 };
 
 }  // namespace meshwright::mesher::element
