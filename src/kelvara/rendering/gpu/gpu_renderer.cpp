@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -273,9 +274,9 @@ std::optional<Layer> upload_layer(const MeshLayer& mesh, bool sortable, GLuint i
     return std::ranges::all_of(c, [](float v) { return v >= 0 && v <= 1; });
   });
   if (unit_colours) {
-    layer.colours = converted_buffer<std::array<std::uint16_t, 4>>(
-        mesh.colors, [](const auto& c) { return stepped<std::uint16_t>(c, 65535); });
-    colour = {.components = 4, .type = GL_UNSIGNED_SHORT, .normalized = GL_TRUE};
+    layer.colours = converted_buffer<std::array<std::uint8_t, 4>>(
+        mesh.colors, [](const auto& c) { return stepped<std::uint8_t>(c, 255); });
+    colour = {.components = 4, .type = GL_UNSIGNED_BYTE, .normalized = GL_TRUE};
   } else {
     layer.colours = buffer_of(mesh.colors);
   }
@@ -393,6 +394,50 @@ Vec4 cell_with_w(const Cell& c, float w) {
   return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), w};
 }
 
+// Room in this thread's malloc arena for what a software driver allocates while it draws a
+// frame (llvmpipe bins every triangle it keeps). Without it a large frame's memory can land in
+// a fresh heap of the arena that goes back to the system when the frame is done and is mapped
+// and faulted in again for the next one. The room is taken in pieces below malloc's smallest
+// threshold for mapping, so that they come from the arena, and given back but for the last,
+// which keeps the heap under them in place. Pages are only touched by the frames themselves.
+class FrameRoom {
+ public:
+  FrameRoom() = default;
+  explicit FrameRoom(std::size_t bytes) {
+    constexpr std::size_t piece = 120 * 1024;
+    std::vector<void*> pieces;
+    pieces.reserve(bytes / piece + 1);
+    for (std::size_t taken = 0; taken < bytes; taken += piece) {
+      void* block = std::malloc(piece);  // NOLINT(cppcoreguidelines-no-malloc): arena room, not storage
+      if (block == nullptr) break;
+      pieces.push_back(block);
+    }
+    if (pieces.empty()) return;
+    keep_ = pieces.back();
+    pieces.pop_back();
+    for (void* block : pieces) std::free(block);  // NOLINT(cppcoreguidelines-no-malloc)
+  }
+  FrameRoom(FrameRoom&& other) noexcept : keep_(std::exchange(other.keep_, nullptr)) {}
+  FrameRoom& operator=(FrameRoom&& other) noexcept {
+    if (this != &other) {
+      std::free(keep_);  // NOLINT(cppcoreguidelines-no-malloc)
+      keep_ = std::exchange(other.keep_, nullptr);
+    }
+    return *this;
+  }
+  FrameRoom(const FrameRoom&) = delete;
+  FrameRoom& operator=(const FrameRoom&) = delete;
+  ~FrameRoom() { std::free(keep_); }  // NOLINT(cppcoreguidelines-no-malloc)
+
+ private:
+  void* keep_ = nullptr;
+};
+
+// About what llvmpipe keeps per triangle it bins, up to its two scenes' worth.
+std::size_t frame_room_for(std::size_t triangles) {
+  return std::min<std::size_t>(triangles * 64, std::size_t{64} << 20);
+}
+
 constexpr Rgba sky{0.529F, 0.808F, 0.922F, 1.0F};
 constexpr float fade = 0.75F;
 constexpr float default_band = 2.0F;
@@ -426,6 +471,7 @@ struct GpuRenderer::Gpu {
   std::uint32_t largest_focus = largest_focus_side;
 
   std::vector<Chunk> chunks;
+  FrameRoom frame_room;
   std::vector<EntityModelGpu> entity_models;
   std::vector<Sphere> spheres;
   std::vector<meshing::EntityInstance> instances;
@@ -563,7 +609,11 @@ RenderResult<GpuRenderer> GpuRenderer::make(std::span<const MeshOutput> meshes, 
   if (!sampler) return std::unexpected(RenderError::render_failed(sampler.error().text));
   gpu->atlas_sampler = std::move(*sampler);
 
+  std::size_t triangles = 0;
   for (std::size_t i = 0; i < meshes.size(); ++i) {
+    for (const auto* layer : {&meshes[i].opaque, &meshes[i].cutout, &meshes[i].transparent}) {
+      triangles += layer->indices.size() / 3;
+    }
     gpu->chunks.push_back(upload_chunk(meshes[i], true, 0, spent.empty() ? nullptr : &spent[i]));
   }
   for (std::size_t m = 0; m < entities.models.size(); ++m) {
@@ -585,6 +635,7 @@ RenderResult<GpuRenderer> GpuRenderer::make(std::span<const MeshOutput> meshes, 
   gpu->pass_records = buffer_with(GL_STREAM_DRAW, nullptr, gpu->pass_stride * 3);
 
   if (auto failed = gl_failure("uploading the scene")) return std::unexpected(RenderError::render_failed(*failed));
+  gpu->frame_room = FrameRoom(frame_room_for(triangles));
 
   Display display;
   constexpr float f32_max = std::numeric_limits<float>::max();
