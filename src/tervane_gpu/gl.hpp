@@ -71,6 +71,7 @@
   X(glDisable)                 \
   X(glDrawArraysInstanced)     \
   X(glDrawElements)            \
+  X(glDrawElementsBaseVertex)  \
   X(glDrawElementsInstanced)   \
   X(glEnable)                  \
   X(glEnableVertexAttribArray) \
@@ -201,6 +202,7 @@ extern Entries entries;
 #define epoxy_glDisable (*::tervane_gpu::gl::entries.slot_glDisable)
 #define epoxy_glDrawArraysInstanced (*::tervane_gpu::gl::entries.slot_glDrawArraysInstanced)
 #define epoxy_glDrawElements (*::tervane_gpu::gl::entries.slot_glDrawElements)
+#define epoxy_glDrawElementsBaseVertex (*::tervane_gpu::gl::entries.slot_glDrawElementsBaseVertex)
 #define epoxy_glDrawElementsInstanced (*::tervane_gpu::gl::entries.slot_glDrawElementsInstanced)
 #define epoxy_glEnable (*::tervane_gpu::gl::entries.slot_glEnable)
 #define epoxy_glEnableVertexAttribArray (*::tervane_gpu::gl::entries.slot_glEnableVertexAttribArray)

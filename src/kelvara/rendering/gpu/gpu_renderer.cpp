@@ -129,6 +129,13 @@ struct Layer {
   BufferName colours;
   BufferName indices;
   GLsizei index_count = 0;
+  // With 16-bit indices: runs of whole triangles, each within 65,536 vertices of its base.
+  struct Run {
+    std::size_t first = 0;  // index
+    GLsizei count = 0;
+    GLint base = 0;
+  };
+  std::vector<Run> runs;
   std::optional<TriangleOrder> order;
   std::array<float, 2> units{1, 1};  // of a position and a texture coordinate as stored
 };
@@ -225,6 +232,60 @@ void release(std::vector<T>& values) {
   if (large) meshwright::mesher::return_free_memory();
 }
 
+// The runs a layer's triangles fall into when each names vertices within 65,536 of its run's
+// lowest; none when that takes more than a run per 64 triangles, when 32-bit indices cost less.
+std::vector<Layer::Run> short_runs(const std::vector<std::uint32_t>& indices) {
+  std::vector<Layer::Run> runs;
+  const std::size_t whole = indices.size() / 3 * 3;
+  std::size_t first = 0;
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  for (std::size_t i = 0; i < whole; i += 3) {
+    const std::uint32_t a = std::min({indices[i], indices[i + 1], indices[i + 2]});
+    const std::uint32_t b = std::max({indices[i], indices[i + 1], indices[i + 2]});
+    const std::uint32_t lower = std::min(low, a);
+    if (i > first && std::max(high, b) - lower <= 0xFFFF) {
+      low = lower;
+      high = std::max(high, b);
+      continue;
+    }
+    if (i > first) runs.push_back({first, static_cast<GLsizei>(i - first), static_cast<GLint>(low)});
+    if (b - a > 0xFFFF || runs.size() > whole / 192) return {};
+    first = i;
+    low = a;
+    high = b;
+  }
+  if (whole > first) runs.push_back({first, static_cast<GLsizei>(whole - first), static_cast<GLint>(low)});
+  return runs;
+}
+
+// The 16-bit indices of `runs`, written a slice at a time.
+BufferName short_index_buffer(const std::vector<std::uint32_t>& indices, const std::vector<Layer::Run>& runs) {
+  const std::size_t total = runs.empty() ? 0 : runs.back().first + static_cast<std::size_t>(runs.back().count);
+  BufferName buffer = buffer_with(GL_STATIC_DRAW, nullptr, total * sizeof(std::uint16_t));
+  constexpr std::size_t slice = 16384;
+  std::vector<std::uint16_t> staging;
+  staging.reserve(slice);
+  std::size_t written = 0;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.get());
+  const auto flush = [&] {
+    glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(written * sizeof(std::uint16_t)),
+                    static_cast<GLsizeiptr>(staging.size() * sizeof(std::uint16_t)), staging.data());
+    written += staging.size();
+    staging.clear();
+  };
+  for (const auto& run : runs) {
+    const auto base = static_cast<std::uint32_t>(run.base);
+    for (std::size_t i = run.first; i < run.first + static_cast<std::size_t>(run.count); ++i) {
+      staging.push_back(static_cast<std::uint16_t>(indices[i] - base));
+      if (staging.size() == slice) flush();
+    }
+  }
+  if (!staging.empty()) flush();
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  return buffer;
+}
+
 // With `spent` (the same layer, owned), each array is freed once the driver has its copy, so the
 // mesh is never held twice over while it goes up.
 std::optional<Layer> upload_layer(const MeshLayer& mesh, bool sortable, GLuint instances, MeshLayer* spent) {
@@ -232,7 +293,13 @@ std::optional<Layer> upload_layer(const MeshLayer& mesh, bool sortable, GLuint i
   Layer layer;
   layer.index_count = static_cast<GLsizei>(mesh.indices.size());
   if (sortable) layer.order.emplace(mesh);
-  layer.indices = buffer_of(mesh.indices, sortable ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  // A layer re-sorted every frame, or drawn once an instance, keeps 32-bit indices.
+  if (!sortable && instances == 0) layer.runs = short_runs(mesh.indices);
+  if (!layer.runs.empty()) {
+    layer.indices = short_index_buffer(mesh.indices, layer.runs);
+  } else {
+    layer.indices = buffer_of(mesh.indices, sortable ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  }
   if (spent != nullptr) release(spent->indices);
 
   Stored position{.components = 3};
@@ -827,7 +894,12 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
     glBindVertexArray(layer->vertex_array.get());
     glVertexAttrib2f(units_location, layer->units[0], layer->units[1]);
     if (instances == 0) {
-      glDrawElements(GL_TRIANGLES, layer->index_count, GL_UNSIGNED_INT, nullptr);
+      if (layer->runs.empty()) glDrawElements(GL_TRIANGLES, layer->index_count, GL_UNSIGNED_INT, nullptr);
+      for (const auto& run : layer->runs) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset in a pointer.
+        const auto* offset = reinterpret_cast<const void*>(run.first * sizeof(std::uint16_t));
+        glDrawElementsBaseVertex(GL_TRIANGLES, run.count, GL_UNSIGNED_SHORT, offset, run.base);
+      }
     } else {
       glDrawElementsInstanced(GL_TRIANGLES, layer->index_count, GL_UNSIGNED_INT, nullptr, instances);
     }
