@@ -21,7 +21,7 @@ using Pairs = std::vector<std::pair<types::BlockPosition, const types::InputBloc
 
 constexpr std::size_t kChunkedFrom = 50'000;
 constexpr std::size_t kSmallestChunk = 1'024;
-constexpr std::size_t kLargestMappedChunk = 8'192;
+constexpr std::size_t kLargestMappedChunk = 4'096;
 
 // Writes "MPROFILE\t{label}\t{microseconds}" when MESHER_PROFILE is set.
 class Profile {
