@@ -48,7 +48,7 @@ class MappedArray {
 struct FaceRecord {
   std::uint32_t texture = 0;
   std::uint16_t corners = 0;
-  std::uint8_t blended = 0;
+  std::uint8_t blended = 0;  // then, once the finish has sorted it, its layer: 0 to 2, or 3 dropped
   std::uint8_t low_alpha = 0;  // a corner's alpha below 0.99
 };
 
