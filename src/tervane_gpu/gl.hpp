@@ -71,6 +71,7 @@
   X(glDisable)                 \
   X(glDrawArraysInstanced)     \
   X(glDrawElements)            \
+  X(glDrawElementsBaseVertex)  \
   X(glDrawElementsInstanced)   \
   X(glEnable)                  \
   X(glEnableVertexAttribArray) \
@@ -113,6 +114,7 @@
   X(glUniformBlockBinding)     \
   X(glUnmapBuffer)             \
   X(glUseProgram)              \
+  X(glVertexAttrib2f)          \
   X(glVertexAttribDivisor)     \
   X(glVertexAttribPointer)     \
   X(glViewport)
@@ -200,6 +202,7 @@ extern Entries entries;
 #define epoxy_glDisable (*::tervane_gpu::gl::entries.slot_glDisable)
 #define epoxy_glDrawArraysInstanced (*::tervane_gpu::gl::entries.slot_glDrawArraysInstanced)
 #define epoxy_glDrawElements (*::tervane_gpu::gl::entries.slot_glDrawElements)
+#define epoxy_glDrawElementsBaseVertex (*::tervane_gpu::gl::entries.slot_glDrawElementsBaseVertex)
 #define epoxy_glDrawElementsInstanced (*::tervane_gpu::gl::entries.slot_glDrawElementsInstanced)
 #define epoxy_glEnable (*::tervane_gpu::gl::entries.slot_glEnable)
 #define epoxy_glEnableVertexAttribArray (*::tervane_gpu::gl::entries.slot_glEnableVertexAttribArray)
@@ -242,6 +245,7 @@ extern Entries entries;
 #define epoxy_glUniformBlockBinding (*::tervane_gpu::gl::entries.slot_glUniformBlockBinding)
 #define epoxy_glUnmapBuffer (*::tervane_gpu::gl::entries.slot_glUnmapBuffer)
 #define epoxy_glUseProgram (*::tervane_gpu::gl::entries.slot_glUseProgram)
+#define epoxy_glVertexAttrib2f (*::tervane_gpu::gl::entries.slot_glVertexAttrib2f)
 #define epoxy_glVertexAttribDivisor (*::tervane_gpu::gl::entries.slot_glVertexAttribDivisor)
 #define epoxy_glVertexAttribPointer (*::tervane_gpu::gl::entries.slot_glVertexAttribPointer)
 #define epoxy_glViewport (*::tervane_gpu::gl::entries.slot_glViewport)

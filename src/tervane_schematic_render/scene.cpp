@@ -36,6 +36,8 @@ namespace scene_detail {
 kelvara::rendering::RenderResult<gpu::GpuRenderer> make_renderer(std::vector<meshwright::mesh_output::MeshOutput>& meshes,
                                                   const kelvara::meshing::EntityInstances& entities,
                                                   std::uint32_t width, std::uint32_t height) {
+  // What the mesher freed goes back before the driver loads its compiler and the mesh goes up.
+  meshwright::mesher::return_free_memory();
   auto made = gpu::GpuRenderer::releasing(meshes, entities, width, height);
   // The mesher's threads and the upload leave freed memory spread over malloc's arenas.
   meshwright::mesher::return_free_memory();

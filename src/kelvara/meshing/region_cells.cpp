@@ -19,9 +19,9 @@ using meshwright::types::InputBlock;
 constexpr std::uint64_t kScanBlock = 1 << 16;
 constexpr std::int64_t kMaxCoordinate = std::numeric_limits<std::int32_t>::max();
 
-// The cells one block of the scan found, and the lowest and highest of their positions.
+// What one block of the scan found: how many cells, and the lowest and highest of their positions.
 struct ScanBlock {
-  std::vector<Cell> cells;
+  std::size_t count = 0;
   std::array<std::int32_t, 3> min{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
                                   std::numeric_limits<std::int32_t>::max()};
   std::array<std::int32_t, 3> max{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
@@ -70,9 +70,8 @@ void collect_region_cells(const region::Region& region, std::vector<Cell>& cells
                                          std::min<std::int64_t>(region.bounding_box.max.y, kMaxCoordinate),
                                          std::min<std::int64_t>(region.bounding_box.max.z, kMaxCoordinate)};
   const std::uint64_t blocks = (count + kScanBlock - 1) / kScanBlock;
-  std::vector<ScanBlock> found(blocks);
-  meshwright::mesher::parallel_each(blocks, [&](std::size_t block) {
-    ScanBlock& out = found[block];
+  // Visits the kept cells of one block of the scan in order.
+  const auto scan = [&](std::size_t block, auto&& visit) {
     const std::uint64_t begin = block * kScanBlock;
     const std::uint64_t end = std::min(count, begin + kScanBlock);
     // The offsets of cell `begin`, then stepped along with i: x fastest, then z, then y.
@@ -91,22 +90,40 @@ void collect_region_cells(const region::Region& region, std::vector<Cell>& cells
         }
       }
       if (entry >= air.size() || air[entry] || p[0] > high[0] || p[1] > high[1] || p[2] > high[2]) continue;
-      const BlockPosition position{static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]),
-                                   static_cast<std::int32_t>(p[2])};
-      out.cells.push_back({position, base + static_cast<std::uint32_t>(entry)});
+      visit(BlockPosition{static_cast<std::int32_t>(p[0]), static_cast<std::int32_t>(p[1]), static_cast<std::int32_t>(p[2])},
+            entry);
+    }
+  };
+  // Counted first, then written in place: the pool's threads allocate nothing, so their malloc
+  // arenas keep no copy of the cells once the scan is over.
+  std::vector<ScanBlock> found(blocks);
+  meshwright::mesher::parallel_each(blocks, [&](std::size_t block) {
+    ScanBlock& out = found[block];
+    scan(block, [&](const BlockPosition& position, std::uint64_t) {
+      ++out.count;
       out.min = {std::min(out.min[0], position.x), std::min(out.min[1], position.y), std::min(out.min[2], position.z)};
       out.max = {std::max(out.max[0], position.x), std::max(out.max[1], position.y), std::max(out.max[2], position.z)};
-    }
+    });
   });
   profile_line("  scan", started);
 
   started = std::chrono::steady_clock::now();
-  std::size_t total = 0;
-  for (const auto& part : found) total += part.cells.size();
-  cells.reserve(cells.size() + total);
+  std::vector<std::size_t> first(blocks);
+  std::size_t total = cells.size();
+  for (std::size_t block = 0; block < blocks; ++block) {
+    first[block] = total;
+    total += found[block].count;
+  }
+  cells.reserve(total);
+  cells.resize(total);
+  meshwright::mesher::parallel_each(blocks, [&](std::size_t block) {
+    Cell* into = cells.data() + first[block];
+    scan(block, [&](const BlockPosition& position, std::uint64_t entry) {
+      *into++ = {position, base + static_cast<std::uint32_t>(entry)};
+    });
+  });
   for (const auto& part : found) {
-    if (part.cells.empty()) continue;
-    cells.insert(cells.end(), part.cells.begin(), part.cells.end());
+    if (part.count == 0) continue;
     widen(part.min, min, max);
     widen(part.max, min, max);
   }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "meshwright/mesher/chunk_faces.hpp"
 #include "meshwright/mesher/config.hpp"
 #include "meshwright/mesher/element.hpp"
 #include "meshwright/mesher/entity/bindings.hpp"
@@ -20,6 +21,7 @@ using Pairs = std::vector<std::pair<types::BlockPosition, const types::InputBloc
 
 constexpr std::size_t kChunkedFrom = 50'000;
 constexpr std::size_t kSmallestChunk = 1'024;
+constexpr std::size_t kLargestMappedChunk = 4'096;
 
 // Writes "MPROFILE\t{label}\t{microseconds}" when MESHER_PROFILE is set.
 class Profile {
@@ -71,7 +73,11 @@ std::size_t chunk_size(std::size_t blocks, std::size_t threads) {
 Result<MesherOutput> Mesher::mesh(const types::BlockSource& source) const {
   Profile profile;
   auto started = now();
+  // Counted first: a list of millions of blocks grown by doubling would leave its old copies behind.
+  std::size_t count = 0;
+  source.iter_blocks([&](types::BlockPosition, const types::InputBlock&) { ++count; });
   Pairs blocks;
+  blocks.reserve(count);
   source.iter_blocks(
       [&](types::BlockPosition position, const types::InputBlock& block) { blocks.emplace_back(position, &block); });
   profile.line("  collect_vec", started);
@@ -117,6 +123,31 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(Pairs blocks, const types::Bou
     profile.line("add_block_loop", started);
     auto finishing = now();
     output = std::move(main).build(config.atlas);
+    if (output) profile.line("mesh_builder.build", finishing);
+  } else if (!config.greedy_meshing) {
+    // Small chunks: what a pool thread builds stays in its malloc arena for good, about one
+    // chunk's worth, while the finished faces wait in pages of their own.
+    std::size_t size = std::min(chunk_size(blocks.size(), parallel_width()), kLargestMappedChunk);
+    std::size_t count = (blocks.size() + size - 1) / size;
+    std::vector<element::ChunkFaces> chunks(count);
+    std::mutex failure_lock;
+    std::optional<MesherError> failure;  // guarded by failure_lock
+    parallel_each(count, [&](std::size_t chunk) {
+      element::MeshBuilder builder(*this, shared, lit, fluid_map);
+      auto added =
+          add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
+      if (!added) {
+        std::lock_guard lock(failure_lock);
+        if (!failure) failure = added.error();
+        return;
+      }
+      chunks[chunk] = element::ChunkFaces::from(std::move(builder).into_partial());
+    });
+    if (failure) return std::unexpected(*failure);
+    Pairs().swap(blocks);
+    profile.line("add_block_loop", started);
+    auto finishing = now();
+    output = std::move(main).build_from_chunks(std::move(chunks), config.atlas);
     if (output) profile.line("mesh_builder.build", finishing);
   } else {
     std::size_t size = chunk_size(blocks.size(), parallel_width());

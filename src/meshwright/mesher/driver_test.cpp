@@ -198,6 +198,40 @@ std::vector<std::array<float, 9>> triangles_of(const mesh_output::MeshLayer& lay
   return out;
 }
 
+TEST(Mesher, ChunkedRunsSplitLikeOneBuilder) {
+  // Stone, glass (cutout) and blocks the pack lacks (the missing tile), with gaps so that faces
+  // show throughout; the run is chunked and its faces wait outside the builders.
+  ListSource source;
+  for (int y = 0; y < 16; ++y)
+    for (int z = 0; z < 64; ++z)
+      for (int x = 0; x < 64; ++x) {
+        if ((x * 7 + y * 3 + z) % 5 == 0) continue;
+        const char* name = (x + z) % 11 == 0 ? "minecraft:glass" : (x * y) % 17 == 5 ? "minecraft:nope" : "minecraft:stone";
+        source.blocks.push_back({{x, y, z}, InputBlock::make(name)});
+      }
+  ASSERT_GT(source.blocks.size(), 50'000u);
+  auto mesher = tiny_mesher();
+  auto chunked = mesher.mesh(source);
+  ASSERT_TRUE(chunked);
+
+  std::vector<std::pair<BlockPosition, const InputBlock*>> pairs;
+  for (const auto& [p, b] : source.blocks) pairs.emplace_back(p, &b);
+  face_culler::FaceCuller culler(mesher.resource_pack, pairs);
+  element::MeshBuilder builder(mesher, &culler);
+  for (const auto& [p, b] : pairs)
+    if (!culler.is_fully_occluded(p)) {
+      ASSERT_TRUE(builder.add_block(p, *b));
+    }
+  auto single = std::move(builder).build(std::nullopt);
+  ASSERT_TRUE(single);
+
+  EXPECT_GT(chunked->cutout.positions.size(), 1'000u);
+  EXPECT_EQ(chunked->opaque, single->opaque);
+  EXPECT_EQ(chunked->cutout, single->cutout);
+  EXPECT_EQ(chunked->transparent, single->transparent);
+  EXPECT_EQ(chunked->atlas.regions, single->atlas.regions);
+}
+
 TEST(Mesher, EntitiesGiveTheSameFacesChunkedAndSingle) {
   auto source = testing::mixed_model();
   auto mesher = Mesher::with_config(testing::entity_pack(), MesherConfig::make_default());

@@ -63,6 +63,8 @@ struct PartialMesh {
   std::unordered_map<std::string, std::string> stand_ins;
 };
 
+struct ChunkFaces;
+
 // Face statistics of the whole process, reported by the driver when MESHER_STATS is set.
 inline std::atomic<std::uint64_t> STAT_TOTAL_FACES{0};
 inline std::atomic<std::uint64_t> STAT_CUBE_FACES{0};
@@ -76,6 +78,9 @@ using ModelList = std::shared_ptr<const std::vector<resolver::ResolvedModel>>;
 std::string block_cache_key(const types::InputBlock& block);
 // One full cube of "#missing" faces that cull against their own side.
 ModelList placeholder_models();
+
+// Whether some pixel of the texture is neither clear nor opaque; false without a texture.
+bool partially_transparent(const resource_pack::TextureData* texture);
 
 // Sorts quads into the three layers by their blend flag, vertex alpha and texture, and maps their
 // texture coordinates into the atlas.
@@ -151,6 +156,9 @@ class MeshBuilder {
   void merge_metadata_only(const std::vector<PartialMesh>& partials);
   Result<MesherOutput> build_from_partials(std::vector<PartialMesh> partials,
                                            std::optional<atlas::builder::TextureAtlas> ready) &&;
+  // The same for a run without greedy faces, from the chunks' faces as `ChunkFaces` keeps them.
+  Result<MesherOutput> build_from_chunks(std::vector<ChunkFaces> chunks,
+                                         std::optional<atlas::builder::TextureAtlas> ready) &&;
 
   geometry::Mesh mesh;
   std::vector<FaceTextureMapping> face_textures;

@@ -13,18 +13,18 @@ namespace {
 using atlas::builder::AtlasRegion;
 using atlas::builder::TextureAtlas;
 
+std::uint32_t round_to_pixel(float coordinate, std::uint32_t size) {
+  return static_cast<std::uint32_t>(std::lround(static_cast<double>(coordinate) * size));
+}
+
+}  // namespace
+
 bool partially_transparent(const resource_pack::TextureData* texture) {
   if (!texture) return false;
   for (std::size_t i = 3; i < texture->pixels.size(); i += 4)
     if (texture->pixels[i] != 0 && texture->pixels[i] != 255) return true;
   return false;
 }
-
-std::uint32_t round_to_pixel(float coordinate, std::uint32_t size) {
-  return static_cast<std::uint32_t>(std::lround(static_cast<double>(coordinate) * size));
-}
-
-}  // namespace
 
 void append_rebased_quad(const geometry::Mesh& mesh, std::size_t index_start, std::uint32_t vertex_start,
                          std::uint32_t base, std::vector<std::uint32_t>& out) {

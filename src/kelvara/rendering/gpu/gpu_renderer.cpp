@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -14,6 +15,7 @@
 #include "kelvara/rendering/gpu/triangle_order.hpp"
 #include "kelvara/rendering/gpu/uniforms.hpp"
 #include "kelvara/rendering/instances.hpp"
+#include "meshwright/mesher/parallel.hpp"
 #include "tervane_gpu/buffer.hpp"
 #include "tervane_gpu/context.hpp"
 #include "tervane_gpu/gl.hpp"
@@ -127,8 +129,19 @@ struct Layer {
   BufferName colours;
   BufferName indices;
   GLsizei index_count = 0;
+  // With 16-bit indices: runs of whole triangles, each within 65,536 vertices of its base.
+  struct Run {
+    std::size_t first = 0;  // index
+    GLsizei count = 0;
+    GLint base = 0;
+  };
+  std::vector<Run> runs;
   std::optional<TriangleOrder> order;
+  std::array<float, 2> units{1, 1};  // of a position and a texture coordinate as stored
 };
+
+// Where the shader reads `units`, a constant of each layer rather than an array.
+constexpr GLuint units_location = 8;
 
 struct Chunk {
   TextureName atlas;
@@ -143,10 +156,58 @@ struct EntityModelGpu {
   GLsizei drawn = 0;  // visible instances this frame
 };
 
-void float_attribute(GLuint location, GLuint buffer, GLint components) {
+// How one vertex attribute is stored in its buffer.
+struct Stored {
+  GLint components = 3;
+  GLenum type = GL_FLOAT;
+  GLboolean normalized = GL_FALSE;
+};
+
+void vertex_attribute(GLuint location, GLuint buffer, Stored stored) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glEnableVertexAttribArray(location);
-  glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glVertexAttribPointer(location, stored.components, stored.type, stored.normalized, 0, nullptr);
+}
+
+// The compact layouts. A position as whole sixteenths of a block (a model's own unit) and an
+// atlas coordinate as whole 2^-15ths read back exactly once the shader scales them; a normal
+// along an axis is exact in bytes. Colours lose less than 2^-16, below what a picture shows.
+// A layer whose values do not all fit keeps floats for that attribute.
+constexpr float position_steps = 16;
+constexpr float uv_steps = 32768;
+
+template <std::size_t N>
+bool whole_steps(const std::vector<std::array<float, N>>& values, float steps, float low, float high) {
+  return std::ranges::all_of(values, [&](const std::array<float, N>& value) {
+    return std::ranges::all_of(value, [&](float v) {
+      const float scaled = v * steps;
+      return scaled >= low && scaled <= high && std::nearbyint(scaled) == scaled;
+    });
+  });
+}
+
+template <class T, std::size_t N>
+std::array<T, N> stepped(const std::array<float, N>& value, float steps) {
+  std::array<T, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<T>(std::lround(value[i] * steps));
+  return out;
+}
+
+// A buffer of `values` converted a slice at a time, so no converted copy of the whole is held.
+template <class Out, class In, class Convert>
+BufferName converted_buffer(const std::vector<In>& values, Convert convert) {
+  BufferName buffer = buffer_with(GL_STATIC_DRAW, nullptr, values.size() * sizeof(Out));
+  constexpr std::size_t slice = 16384;
+  std::vector<Out> staging(std::min(slice, values.size()));
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.get());
+  for (std::size_t begin = 0; begin < values.size(); begin += slice) {
+    const std::size_t count = std::min(slice, values.size() - begin);
+    for (std::size_t i = 0; i < count; ++i) staging[i] = convert(values[begin + i]);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(begin * sizeof(Out)),
+                    static_cast<GLsizeiptr>(count * sizeof(Out)), staging.data());
+  }
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  return buffer;
 }
 
 // The four columns of a 64-byte instance matrix, advanced once per instance.
@@ -161,10 +222,68 @@ void instance_attributes(GLuint buffer) {
   }
 }
 
-// Frees the vector's storage, not only its elements.
+// Frees the vector's storage, not only its elements. A large array is handed back to the system
+// at once: freed on a thread of its own it would stay in that thread's malloc arena, and the
+// driver's copies of the next arrays would come on top of it.
 template <class T>
 void release(std::vector<T>& values) {
+  const bool large = values.capacity() * sizeof(T) >= (std::size_t{1} << 20);
   std::vector<T>().swap(values);
+  if (large) meshwright::mesher::return_free_memory();
+}
+
+// The runs a layer's triangles fall into when each names vertices within 65,536 of its run's
+// lowest; none when that takes more than a run per 64 triangles, when 32-bit indices cost less.
+std::vector<Layer::Run> short_runs(const std::vector<std::uint32_t>& indices) {
+  std::vector<Layer::Run> runs;
+  const std::size_t whole = indices.size() / 3 * 3;
+  std::size_t first = 0;
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  for (std::size_t i = 0; i < whole; i += 3) {
+    const std::uint32_t a = std::min({indices[i], indices[i + 1], indices[i + 2]});
+    const std::uint32_t b = std::max({indices[i], indices[i + 1], indices[i + 2]});
+    const std::uint32_t lower = std::min(low, a);
+    if (i > first && std::max(high, b) - lower <= 0xFFFF) {
+      low = lower;
+      high = std::max(high, b);
+      continue;
+    }
+    if (i > first) runs.push_back({first, static_cast<GLsizei>(i - first), static_cast<GLint>(low)});
+    if (b - a > 0xFFFF || runs.size() > whole / 192) return {};
+    first = i;
+    low = a;
+    high = b;
+  }
+  if (whole > first) runs.push_back({first, static_cast<GLsizei>(whole - first), static_cast<GLint>(low)});
+  return runs;
+}
+
+// The 16-bit indices of `runs`, written a slice at a time.
+BufferName short_index_buffer(const std::vector<std::uint32_t>& indices, const std::vector<Layer::Run>& runs) {
+  const std::size_t total = runs.empty() ? 0 : runs.back().first + static_cast<std::size_t>(runs.back().count);
+  BufferName buffer = buffer_with(GL_STATIC_DRAW, nullptr, total * sizeof(std::uint16_t));
+  constexpr std::size_t slice = 16384;
+  std::vector<std::uint16_t> staging;
+  staging.reserve(slice);
+  std::size_t written = 0;
+  glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.get());
+  const auto flush = [&] {
+    glBufferSubData(GL_COPY_WRITE_BUFFER, static_cast<GLintptr>(written * sizeof(std::uint16_t)),
+                    static_cast<GLsizeiptr>(staging.size() * sizeof(std::uint16_t)), staging.data());
+    written += staging.size();
+    staging.clear();
+  };
+  for (const auto& run : runs) {
+    const auto base = static_cast<std::uint32_t>(run.base);
+    for (std::size_t i = run.first; i < run.first + static_cast<std::size_t>(run.count); ++i) {
+      staging.push_back(static_cast<std::uint16_t>(indices[i] - base));
+      if (staging.size() == slice) flush();
+    }
+  }
+  if (!staging.empty()) flush();
+  glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+  return buffer;
 }
 
 // With `spent` (the same layer, owned), each array is freed once the driver has its copy, so the
@@ -174,22 +293,68 @@ std::optional<Layer> upload_layer(const MeshLayer& mesh, bool sortable, GLuint i
   Layer layer;
   layer.index_count = static_cast<GLsizei>(mesh.indices.size());
   if (sortable) layer.order.emplace(mesh);
-  layer.indices = buffer_of(mesh.indices, sortable ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  // A layer re-sorted every frame, or drawn once an instance, keeps 32-bit indices.
+  if (!sortable && instances == 0) layer.runs = short_runs(mesh.indices);
+  if (!layer.runs.empty()) {
+    layer.indices = short_index_buffer(mesh.indices, layer.runs);
+  } else {
+    layer.indices = buffer_of(mesh.indices, sortable ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+  }
   if (spent != nullptr) release(spent->indices);
-  layer.positions = buffer_of(mesh.positions);
+
+  Stored position{.components = 3};
+  if (whole_steps(mesh.positions, position_steps, -32767, 32767)) {
+    layer.positions = converted_buffer<std::array<std::int16_t, 3>>(
+        mesh.positions, [](const auto& p) { return stepped<std::int16_t>(p, position_steps); });
+    position.type = GL_SHORT;
+    layer.units[0] = 1 / position_steps;
+  } else {
+    layer.positions = buffer_of(mesh.positions);
+  }
   if (spent != nullptr) release(spent->positions);
-  layer.normals = buffer_of(mesh.normals);
+
+  Stored normal{.components = 3};
+  if (whole_steps(mesh.normals, 1, -1, 1)) {
+    layer.normals = converted_buffer<std::array<std::int8_t, 4>>(mesh.normals, [](const auto& n) {
+      return std::array<std::int8_t, 4>{static_cast<std::int8_t>(n[0]), static_cast<std::int8_t>(n[1]),
+                                        static_cast<std::int8_t>(n[2]), 0};
+    });
+    normal = {.components = 4, .type = GL_BYTE};
+  } else {
+    layer.normals = buffer_of(mesh.normals);
+  }
   if (spent != nullptr) release(spent->normals);
-  layer.uvs = buffer_of(mesh.uvs);
+
+  Stored uv{.components = 2};
+  if (whole_steps(mesh.uvs, uv_steps, 0, 65535)) {
+    layer.uvs = converted_buffer<std::array<std::uint16_t, 2>>(
+        mesh.uvs, [](const auto& t) { return stepped<std::uint16_t>(t, uv_steps); });
+    uv.type = GL_UNSIGNED_SHORT;
+    layer.units[1] = 1 / uv_steps;
+  } else {
+    layer.uvs = buffer_of(mesh.uvs);
+  }
   if (spent != nullptr) release(spent->uvs);
-  layer.colours = buffer_of(mesh.colors);
+
+  Stored colour{.components = 4};
+  const bool unit_colours = std::ranges::all_of(mesh.colors, [](const std::array<float, 4>& c) {
+    return std::ranges::all_of(c, [](float v) { return v >= 0 && v <= 1; });
+  });
+  if (unit_colours) {
+    layer.colours = converted_buffer<std::array<std::uint8_t, 4>>(
+        mesh.colors, [](const auto& c) { return stepped<std::uint8_t>(c, 255); });
+    colour = {.components = 4, .type = GL_UNSIGNED_BYTE, .normalized = GL_TRUE};
+  } else {
+    layer.colours = buffer_of(mesh.colors);
+  }
   if (spent != nullptr) release(spent->colors);
+
   layer.vertex_array = Owned<release_vertex_array>(generated(glGenVertexArrays));
   glBindVertexArray(layer.vertex_array.get());
-  float_attribute(0, layer.positions.get(), 3);
-  float_attribute(1, layer.normals.get(), 3);
-  float_attribute(2, layer.uvs.get(), 2);
-  float_attribute(3, layer.colours.get(), 4);
+  vertex_attribute(0, layer.positions.get(), position);
+  vertex_attribute(1, layer.normals.get(), normal);
+  vertex_attribute(2, layer.uvs.get(), uv);
+  vertex_attribute(3, layer.colours.get(), colour);
   if (instances != 0) instance_attributes(instances);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, layer.indices.get());
   glBindVertexArray(0);
@@ -296,6 +461,50 @@ Vec4 cell_with_w(const Cell& c, float w) {
   return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), w};
 }
 
+// Room in this thread's malloc arena for what a software driver allocates while it draws a
+// frame (llvmpipe bins every triangle it keeps). Without it a large frame's memory can land in
+// a fresh heap of the arena that goes back to the system when the frame is done and is mapped
+// and faulted in again for the next one. The room is taken in pieces below malloc's smallest
+// threshold for mapping, so that they come from the arena, and given back but for the last,
+// which keeps the heap under them in place. Pages are only touched by the frames themselves.
+class FrameRoom {
+ public:
+  FrameRoom() = default;
+  explicit FrameRoom(std::size_t bytes) {
+    constexpr std::size_t piece = 120 * 1024;
+    std::vector<void*> pieces;
+    pieces.reserve(bytes / piece + 1);
+    for (std::size_t taken = 0; taken < bytes; taken += piece) {
+      void* block = std::malloc(piece);  // NOLINT(cppcoreguidelines-no-malloc): arena room, not storage
+      if (block == nullptr) break;
+      pieces.push_back(block);
+    }
+    if (pieces.empty()) return;
+    keep_ = pieces.back();
+    pieces.pop_back();
+    for (void* block : pieces) std::free(block);  // NOLINT(cppcoreguidelines-no-malloc)
+  }
+  FrameRoom(FrameRoom&& other) noexcept : keep_(std::exchange(other.keep_, nullptr)) {}
+  FrameRoom& operator=(FrameRoom&& other) noexcept {
+    if (this != &other) {
+      std::free(keep_);  // NOLINT(cppcoreguidelines-no-malloc)
+      keep_ = std::exchange(other.keep_, nullptr);
+    }
+    return *this;
+  }
+  FrameRoom(const FrameRoom&) = delete;
+  FrameRoom& operator=(const FrameRoom&) = delete;
+  ~FrameRoom() { std::free(keep_); }  // NOLINT(cppcoreguidelines-no-malloc)
+
+ private:
+  void* keep_ = nullptr;
+};
+
+// About what llvmpipe keeps per triangle it bins, up to its two scenes' worth.
+std::size_t frame_room_for(std::size_t triangles) {
+  return std::min<std::size_t>(triangles * 64, std::size_t{64} << 20);
+}
+
 constexpr Rgba sky{0.529F, 0.808F, 0.922F, 1.0F};
 constexpr float fade = 0.75F;
 constexpr float default_band = 2.0F;
@@ -329,6 +538,7 @@ struct GpuRenderer::Gpu {
   std::uint32_t largest_focus = largest_focus_side;
 
   std::vector<Chunk> chunks;
+  FrameRoom frame_room;
   std::vector<EntityModelGpu> entity_models;
   std::vector<Sphere> spheres;
   std::vector<meshing::EntityInstance> instances;
@@ -466,7 +676,11 @@ RenderResult<GpuRenderer> GpuRenderer::make(std::span<const MeshOutput> meshes, 
   if (!sampler) return std::unexpected(RenderError::render_failed(sampler.error().text));
   gpu->atlas_sampler = std::move(*sampler);
 
+  std::size_t triangles = 0;
   for (std::size_t i = 0; i < meshes.size(); ++i) {
+    for (const auto* layer : {&meshes[i].opaque, &meshes[i].cutout, &meshes[i].transparent}) {
+      triangles += layer->indices.size() / 3;
+    }
     gpu->chunks.push_back(upload_chunk(meshes[i], true, 0, spent.empty() ? nullptr : &spent[i]));
   }
   for (std::size_t m = 0; m < entities.models.size(); ++m) {
@@ -488,6 +702,7 @@ RenderResult<GpuRenderer> GpuRenderer::make(std::span<const MeshOutput> meshes, 
   gpu->pass_records = buffer_with(GL_STREAM_DRAW, nullptr, gpu->pass_stride * 3);
 
   if (auto failed = gl_failure("uploading the scene")) return std::unexpected(RenderError::render_failed(*failed));
+  gpu->frame_room = FrameRoom(frame_room_for(triangles));
 
   Display display;
   constexpr float f32_max = std::numeric_limits<float>::max();
@@ -677,8 +892,14 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
     glBindBufferRange(GL_UNIFORM_BUFFER, shader::draw_binding, gpu.draw_records.get(),
                       static_cast<GLintptr>(slot * gpu.draw_stride), sizeof(DrawUniforms));
     glBindVertexArray(layer->vertex_array.get());
+    glVertexAttrib2f(units_location, layer->units[0], layer->units[1]);
     if (instances == 0) {
-      glDrawElements(GL_TRIANGLES, layer->index_count, GL_UNSIGNED_INT, nullptr);
+      if (layer->runs.empty()) glDrawElements(GL_TRIANGLES, layer->index_count, GL_UNSIGNED_INT, nullptr);
+      for (const auto& run : layer->runs) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset in a pointer.
+        const auto* offset = reinterpret_cast<const void*>(run.first * sizeof(std::uint16_t));
+        glDrawElementsBaseVertex(GL_TRIANGLES, run.count, GL_UNSIGNED_SHORT, offset, run.base);
+      }
     } else {
       glDrawElementsInstanced(GL_TRIANGLES, layer->index_count, GL_UNSIGNED_INT, nullptr, instances);
     }
@@ -728,6 +949,7 @@ RenderResult<std::vector<std::uint8_t>> GpuRenderer::render_frame(const RenderCa
     glActiveTexture(GL_TEXTURE0 + shader::focus_unit);
     glBindTexture(GL_TEXTURE_3D, 0);
     glUseProgram(0);
+    glVertexAttrib2f(units_location, 0, 0);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);

@@ -328,6 +328,17 @@ TEST(GpuRenderer, ReleasingEmptiesTheMeshesAndDrawsTheSamePicture) {
   EXPECT_EQ(drawn(*released, front_camera()), drawn(copied, front_camera()));
 }
 
+TEST(GpuRenderer, LayersBeyondSixtyFiveThousandVerticesDrawWhole) {
+  // 17,000 specks behind the wall put the wall's own vertices past 65,536: it must still fill
+  // the picture, drawn from its own vertices.
+  MeshOutput mesh = one_texel_mesh(orange);
+  for (int i = 0; i < 17'000; ++i) add_quad(mesh.opaque, wall(-0.9F, 0.001F), {0, 0, 1});
+  add_quad(mesh.opaque, wall(0.5F), {0, 0, 1});
+  GpuRenderer many = made({mesh});
+  GpuRenderer one = made({front_wall(orange)});
+  EXPECT_EQ(drawn(many, front_camera()), drawn(one, front_camera()));
+}
+
 TEST(GpuRenderer, ResizeKeepsTheMeshesAndDrawsAsAFreshRendererOfThatSize) {
   const std::vector<MeshOutput> meshes{front_wall(orange)};
   GpuRenderer renderer = made(meshes);

@@ -41,6 +41,9 @@ layout(location = 4) in vec4 m0;
 layout(location = 5) in vec4 m1;
 layout(location = 6) in vec4 m2;
 layout(location = 7) in vec4 m3;
+// The units of a layer stored as integers: world units a position step, atlas units a texture
+// coordinate step; (1, 1) for a layer stored as floats.
+layout(location = 8) in vec2 units;
 
 out vec3 v_world_normal;
 out vec2 v_uv;
@@ -56,10 +59,10 @@ vec4 to_clip(vec4 world) {
 }
 
 void vs_main() {
-  vec4 world = draw.model * vec4(position, 1.0);
+  vec4 world = draw.model * vec4(position * units.x, 1.0);
   gl_Position = to_clip(world);
   v_world_normal = draw.normal_mat * normal;
-  v_uv = uv;
+  v_uv = uv * units.y;
   v_color = color;
   v_world_position = world.xyz;
 }
@@ -67,10 +70,10 @@ void vs_main() {
 // Instance matrices only turn about the vertical axis and move: their normals need no inverse.
 void vs_instanced() {
   mat4 instance = mat4(m0, m1, m2, m3);
-  vec4 world = instance * vec4(position, 1.0);
+  vec4 world = instance * vec4(position * units.x, 1.0);
   gl_Position = to_clip(world);
   v_world_normal = (instance * vec4(normal, 0.0)).xyz;
-  v_uv = uv;
+  v_uv = uv * units.y;
   v_color = color;
   v_world_position = world.xyz;
 }
