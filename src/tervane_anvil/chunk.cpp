@@ -550,7 +550,8 @@ class OnePass {
   // `missing`, or dropped without it.
   bool palette(unsigned depth, Palette& out, std::optional<std::string_view> missing);
   bool biomes(unsigned depth, std::optional<SectionBiomes>& out);
-  bool section(unsigned depth);
+  // The element of the sections list that goes to `chunk_.sections[at]`.
+  bool section(unsigned depth, std::size_t at);
   bool sections(unsigned depth);
   bool heightmaps(unsigned depth);
   bool unpack(const Pending& pending);
@@ -563,6 +564,10 @@ class OnePass {
   bool version_checks_ = false;  // a section without a palette, an error for a legacy version
   std::optional<std::int32_t> lowest_y_;
   std::vector<Pending> pending_;
+  // Sections decoded into their places from the list's end, and which of those places stay empty.
+  bool in_place_ = false;
+  bool holes_ = false;
+  std::array<std::uint64_t, kSectionRoom / 64> hole_{};
   const std::uint8_t* world_surface_ = nullptr;
   std::size_t world_surface_count_ = 0;
   const std::uint8_t* motion_blocking_ = nullptr;
@@ -716,8 +721,17 @@ bool OnePass::unpack(const Pending& pending) {
       .has_value();
 }
 
-bool OnePass::section(unsigned depth) {
-  Section& section = chunk_.sections.emplace_back();
+bool OnePass::section(unsigned depth, std::size_t at) {
+  Section& section = chunk_.sections[at];
+  // Not a section after all: left out.
+  const auto leave_out = [&] {
+    if (!in_place_) {
+      chunk_.sections.pop_back();
+      return;
+    }
+    holes_ = true;
+    hole_[at / 64] |= std::uint64_t{1} << (at % 64);
+  };
   std::int32_t y = 0;
   bool blocks = false;
   bool listed = false;
@@ -779,15 +793,15 @@ bool OnePass::section(unsigned depth) {
   if (!listed) {
     if (blocks) return false;  // numeric block ids: the indexed road names the error
     version_checks_ = true;
-    chunk_.sections.pop_back();
+    leave_out();
     return true;
   }
   if (section.palette.empty()) {
-    chunk_.sections.pop_back();
+    leave_out();
     return true;
   }
   if (section.palette.size() > 1 && words != nullptr) {
-    const Pending piece{chunk_.sections.size() - 1, words, count};
+    const Pending piece{at, words, count};
     if (version_known_) return unpack(piece);
     pending_.push_back(piece);
   }
@@ -800,10 +814,21 @@ bool OnePass::sections(unsigned depth) {
   if (!list(element, count)) return false;
   if (count == 0) return true;
   if (element != static_cast<std::uint8_t>(Kind::Compound)) return false;
-  // Room for the game's tallest worlds at once; a count that lies gets no more before it is read.
-  chunk_.sections.reserve(std::min<std::size_t>(count, kSectionRoom));
+  if (count <= kSectionRoom) {
+    // The game writes them from the bottom up and the chunk keeps them from the top down: each is
+    // decoded into its place from the end, not moved there after (a section is large to move).
+    in_place_ = true;
+    chunk_.sections.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!section(depth + 1, count - 1 - i)) return false;
+    }
+    return true;
+  }
+  // A count that lies gets no more room than the game's tallest worlds before it is read.
+  chunk_.sections.reserve(kSectionRoom);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!section(depth + 1)) return false;
+    chunk_.sections.emplace_back();
+    if (!section(depth + 1, chunk_.sections.size() - 1)) return false;
   }
   return true;
 }
@@ -900,10 +925,26 @@ std::optional<Chunk> OnePass::decode() {
     if (!unpack(piece)) return std::nullopt;
   }
 
-  // Highest first, as `decode` orders them: a list that rises, as the game writes it, is moved
-  // over from its end once (a section is large to swap), anything else sorted keeping file order.
+  // Highest first, as `decode` orders them: a list that rises, as the game writes it, is in place
+  // once decoded from its end (or moved over from its end once, a section being large to swap),
+  // anything else sorted keeping file order.
   auto& list = chunk_.sections;
-  if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y >= b.y; }) ==
+  if (in_place_) {
+    if (holes_) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if ((hole_[i / 64] >> (i % 64) & 1) != 0) continue;
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+      }
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+    }
+    if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y <= b.y; }) !=
+        list.end()) {
+      std::reverse(list.begin(), list.end());
+      std::stable_sort(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
+    }
+  } else if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y >= b.y; }) ==
       list.end()) {
     std::vector<Section, BlockIndexAllocator<Section>> falling;
     falling.reserve(list.size());
