@@ -144,20 +144,24 @@ class UnderWater {
  public:
   std::uint32_t get(std::uint32_t ground, std::uint32_t water, std::int32_t depth) {
     if (depth < 0 || depth > 0x7FFF) return packed(under_water(unpacked(ground), unpacked(water), depth));
+    // From nine blocks down the water's share stays 0.92: a deeper sea is laid over as one nine
+    // deep, and its floor's few grounds and waters are found again.
+    depth = std::min(depth, deepest);
     // Never 0, an empty slot's key.
     const std::uint64_t key = (std::uint64_t{ground} << 40) | (std::uint64_t{water} << 16) | 0x8000 |
                               static_cast<std::uint64_t>(depth);
-    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 58)];
+    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56)];
     if (slot.key != key) slot = Slot{key, packed(under_water(unpacked(ground), unpacked(water), depth))};
     return slot.rgb;
   }
 
  private:
+  static constexpr std::int32_t deepest = 9;
   struct Slot {
     std::uint64_t key = 0;
     std::uint32_t rgb = 0;
   };
-  std::array<Slot, 64> slots_{};
+  std::array<Slot, 256> slots_{};
 };
 
 // A record with neither a status nor any section is something other than a chunk: drawn, it
