@@ -147,6 +147,13 @@ void BlockIndexAllocator<T>::deallocate_bytes(void* p, std::size_t bytes) {
 template struct BlockIndexAllocator<std::uint16_t>;
 template struct BlockIndexAllocator<Section>;
 
+namespace {
+// Reading a palette left in the document (below, with the decoder): views into the document of its
+// first `count` names, and all of its names.
+void packed_names(const PackedPalette& palette, std::size_t count, std::string_view* out);
+void read_packed_palette(const PackedPalette& palette, Palette& out);
+}  // namespace
+
 std::string_view Section::block(unsigned x, unsigned y, unsigned z) const {
   const std::size_t index = x + y * 256 + z * 16;
   std::size_t entry = 0;
@@ -165,12 +172,34 @@ std::string_view Section::block(unsigned x, unsigned y, unsigned z) const {
       const std::size_t per_word = 64 / bits;
       value = words[index / per_word] >> ((index % per_word) * bits);
     }
-    entry = std::min<std::uint64_t>(value & ((std::uint64_t{1} << bits) - 1), palette.size() - 1);
+    entry = std::min<std::uint64_t>(value & ((std::uint64_t{1} << bits) - 1), palette_size() - 1);
+  }
+  if (packed_palette) {
+    std::vector<std::string_view> names(entry + 1);
+    packed_names(*packed_palette, entry + 1, names.data());
+    return names[entry];
   }
   return entry < palette.size() ? palette[entry] : kAir;
 }
 
-bool Section::is_empty() const { return !indices && !packed && (palette.empty() || is_air(palette.front())); }
+void Section::read_names(std::string_view* out) const {
+  if (packed_palette) {
+    packed_names(*packed_palette, packed_palette->count, out);
+    return;
+  }
+  for (std::size_t i = 0; i < palette.size(); ++i) out[i] = palette[i];
+}
+
+bool Section::is_empty() const {
+  return !indices && !packed && !packed_palette && (palette.empty() || is_air(palette.front()));
+}
+
+const Palette& Section::names(Palette& room) const {
+  if (!packed_palette) return palette;
+  room.clear();
+  read_packed_palette(*packed_palette, room);
+  return room;
+}
 
 void Section::read_indices(std::uint16_t* out) const {
   if (indices && indices->size() >= kBlocks) {
@@ -178,7 +207,7 @@ void Section::read_indices(std::uint16_t* out) const {
   } else if (packed) {
     // Its size was checked when it was decoded.
     (void)detail::unpack_indices(detail::BigEndianWords{packed->words}, packed->count, packed->bits, kBlocks,
-                                 packed->spanning, palette.size() - 1, out);
+                                 packed->spanning, palette_size() - 1, out);
   } else {
     std::fill_n(out, kBlocks, std::uint16_t{0});
   }
@@ -384,6 +413,18 @@ class OnePass {
   explicit OnePass(std::span<const std::uint8_t> document, Indices indices)
       : at_(document.data()), end_(document.data() + document.size()), packed_(indices == Indices::Packed) {}
 
+  // The names of a palette `block_palette` left in the document.
+  static void read(const PackedPalette& packed, Palette& out) {
+    OnePass reader({packed.list, packed.end}, Indices::Unpacked);
+    (void)reader.palette(packed.depth, out, kAir);  // checked when the chunk was decoded
+  }
+  // Views into the document of its first `count` names.
+  static void names(const PackedPalette& packed, std::size_t count, std::string_view* out) {
+    OnePass reader({packed.list, packed.end}, Indices::Unpacked);
+    reader.at_ += 5;  // the list's element id and count
+    for (std::size_t i = 0; i < count; ++i) (void)reader.written_entry_name(packed.depth + 1, out[i]);
+  }
+
   // Nothing where the indexed road has to answer.
   std::optional<Chunk> decode();
 
@@ -438,6 +479,21 @@ class OnePass {
       return (high & 0x80) == 0;
     }
     return (load(at) & ((std::uint64_t{1} << (8 * length)) - 1) & kHigh) == 0;  // its bytes are the low ones
+  }
+  // Whether a run of any length is all below 0x80, 32 bytes at a time where it can.
+  static bool ascii_run(const std::uint8_t* at, std::size_t length) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128i high = _mm_setzero_si128();
+    for (; length - i >= 32; i += 32) {
+      high = _mm_or_si128(high, _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i + 16))));
+    }
+    if (_mm_movemask_epi8(high) != 0) return false;
+#endif
+    std::uint8_t rest = 0;
+    for (; i < length; ++i) rest |= at[i];
+    return (rest & 0x80) == 0;
   }
   // A key compared at its known length, without a call: keys of 4 to 16 bytes, some of which the
   // compiler leaves to `memcmp`, in two loads that may overlap.
@@ -546,11 +602,17 @@ class OnePass {
   // The same for an entry laid out as the game writes one, its name and then perhaps its
   // properties and nothing else, matched on its bytes; false, with nothing passed, for any other.
   bool written_entry_name(unsigned depth, std::string_view& name);
+  // Passes an entry laid out so, its name unchecked: false, with nothing passed, for any other.
+  bool written_entry(unsigned depth);
   // The names of a palette list at `depth`, as `palette_name` gives them; an entry without one is
   // `missing`, or dropped without it.
   bool palette(unsigned depth, Palette& out, std::optional<std::string_view> missing);
+  // A section's palette at `depth`: with packed indices, one of many entries laid out as the game
+  // writes them and in plain ASCII is passed and left in the document for `names`.
+  bool block_palette(unsigned depth, Section& section);
   bool biomes(unsigned depth, std::optional<SectionBiomes>& out);
-  bool section(unsigned depth);
+  // The element of the sections list that goes to `chunk_.sections[at]`.
+  bool section(unsigned depth, std::size_t at);
   bool sections(unsigned depth);
   bool heightmaps(unsigned depth);
   bool unpack(const Pending& pending);
@@ -563,6 +625,10 @@ class OnePass {
   bool version_checks_ = false;  // a section without a palette, an error for a legacy version
   std::optional<std::int32_t> lowest_y_;
   std::vector<Pending> pending_;
+  // Sections decoded into their places from the list's end, and which of those places stay empty.
+  bool in_place_ = false;
+  bool holes_ = false;
+  std::array<std::uint64_t, kSectionRoom / 64> hole_{};
   const std::uint8_t* world_surface_ = nullptr;
   std::size_t world_surface_count_ = 0;
   const std::uint8_t* motion_blocking_ = nullptr;
@@ -592,6 +658,57 @@ bool OnePass::written_entry_name(unsigned depth, std::string_view& name) {
   at_ = after + 1;
   name = std::string_view(reinterpret_cast<const char*>(text), length);
   return true;
+}
+
+bool OnePass::written_entry(unsigned depth) {
+  static constexpr std::uint8_t kName[] = {8, 0, 4, 'N', 'a', 'm', 'e'};
+  static constexpr std::uint8_t kProperties[] = {10, 0, 10, 'P', 'r', 'o', 'p', 'e', 'r', 't', 'i', 'e', 's'};
+  // Fixed runs of bytes compared in two loads that overlap, not a call.
+  const auto same = []<std::size_t N>(const std::uint8_t* at, const std::uint8_t(&bytes)[N]) {
+    using Word = std::conditional_t<(N > 8), std::uint64_t, std::uint32_t>;
+    Word a, b, c, d;
+    std::memcpy(&a, at, sizeof a);
+    std::memcpy(&b, bytes, sizeof b);
+    std::memcpy(&c, at + N - sizeof c, sizeof c);
+    std::memcpy(&d, bytes + N - sizeof d, sizeof d);
+    return ((a ^ b) | (c ^ d)) == 0;
+  };
+  const std::uint8_t* const start = at_;
+  if (left() < sizeof kName + 2 || !same(at_, kName)) return false;
+  const std::size_t length = u16(at_ + sizeof kName);
+  const std::uint8_t* const text = at_ + sizeof kName + 2;
+  if (static_cast<std::size_t>(end_ - text) <= length) return false;
+  const std::uint8_t* after = text + length;
+  if (static_cast<std::size_t>(end_ - after) > sizeof kProperties && same(after, kProperties)) {
+    at_ = after + sizeof kProperties;
+    const bool passed = skip_texts(depth + 1) && at_ != end_;
+    after = at_;
+    at_ = start;
+    if (!passed) return false;
+  }
+  if (*after != 0) return false;
+  at_ = after + 1;
+  return true;
+}
+
+bool OnePass::block_palette(unsigned depth, Section& section) {
+  if (!packed_) return palette(depth, section.palette, kAir);
+  const std::uint8_t* const start = at_;
+  std::uint8_t element = 0;
+  std::size_t count = 0;
+  if (!list(element, count)) return false;
+  if (count > 1 && count <= kBlocks && element == static_cast<std::uint8_t>(Kind::Compound)) {
+    const std::uint8_t* const first = at_;
+    bool written = true;
+    for (std::size_t i = 0; i < count && written; ++i) written = written_entry(depth + 1);
+    // Every byte of the entries below 0x80: the names are plain ASCII, as `palette` would check.
+    if (written && ascii_run(first, static_cast<std::size_t>(at_ - first))) {
+      section.packed_palette = PackedPalette{start, end_, count, depth};
+      return true;
+    }
+  }
+  at_ = start;
+  return palette(depth, section.palette, kAir);
 }
 
 bool OnePass::entry_name(unsigned depth, std::optional<std::string_view>& name) {
@@ -698,7 +815,7 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
 
 bool OnePass::unpack(const Pending& pending) {
   Section& section = chunk_.sections[pending.section];
-  const std::uint64_t last = section.palette.size() - 1;
+  const std::uint64_t last = section.palette_size() - 1;
   const unsigned bits = std::max(4u, detail::bit_length(last));
   const bool spanning = chunk_.data_version < kNoSpanning;
   if (packed_ && bits <= 16) {
@@ -716,8 +833,17 @@ bool OnePass::unpack(const Pending& pending) {
       .has_value();
 }
 
-bool OnePass::section(unsigned depth) {
-  Section& section = chunk_.sections.emplace_back();
+bool OnePass::section(unsigned depth, std::size_t at) {
+  Section& section = chunk_.sections[at];
+  // Not a section after all: left out.
+  const auto leave_out = [&] {
+    if (!in_place_) {
+      chunk_.sections.pop_back();
+      return;
+    }
+    holes_ = true;
+    hole_[at / 64] |= std::uint64_t{1} << (at % 64);
+  };
   std::int32_t y = 0;
   bool blocks = false;
   bool listed = false;
@@ -757,7 +883,7 @@ bool OnePass::section(unsigned depth) {
             if (!first(inner, 1)) return false;
             if (id == static_cast<std::uint8_t>(Kind::List)) {
               listed = true;
-              if (!palette(depth + 2, section.palette, kAir)) return false;
+              if (!block_palette(depth + 2, section)) return false;
               continue;
             }
           } else if (is(key, "data")) {
@@ -779,15 +905,19 @@ bool OnePass::section(unsigned depth) {
   if (!listed) {
     if (blocks) return false;  // numeric block ids: the indexed road names the error
     version_checks_ = true;
-    chunk_.sections.pop_back();
+    leave_out();
     return true;
   }
-  if (section.palette.empty()) {
-    chunk_.sections.pop_back();
+  if (section.palette_size() == 0) {
+    leave_out();
     return true;
   }
-  if (section.palette.size() > 1 && words != nullptr) {
-    const Pending piece{chunk_.sections.size() - 1, words, count};
+  if (section.packed_palette && words == nullptr) {
+    // Every block its first entry, which `is_empty` asks about: read now.
+    read(*std::exchange(section.packed_palette, std::nullopt), section.palette);
+  }
+  if (section.palette_size() > 1 && words != nullptr) {
+    const Pending piece{at, words, count};
     if (version_known_) return unpack(piece);
     pending_.push_back(piece);
   }
@@ -800,10 +930,21 @@ bool OnePass::sections(unsigned depth) {
   if (!list(element, count)) return false;
   if (count == 0) return true;
   if (element != static_cast<std::uint8_t>(Kind::Compound)) return false;
-  // Room for the game's tallest worlds at once; a count that lies gets no more before it is read.
-  chunk_.sections.reserve(std::min<std::size_t>(count, kSectionRoom));
+  if (count <= kSectionRoom) {
+    // The game writes them from the bottom up and the chunk keeps them from the top down: each is
+    // decoded into its place from the end, not moved there after (a section is large to move).
+    in_place_ = true;
+    chunk_.sections.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!section(depth + 1, count - 1 - i)) return false;
+    }
+    return true;
+  }
+  // A count that lies gets no more room than the game's tallest worlds before it is read.
+  chunk_.sections.reserve(kSectionRoom);
   for (std::size_t i = 0; i < count; ++i) {
-    if (!section(depth + 1)) return false;
+    chunk_.sections.emplace_back();
+    if (!section(depth + 1, chunk_.sections.size() - 1)) return false;
   }
   return true;
 }
@@ -900,10 +1041,26 @@ std::optional<Chunk> OnePass::decode() {
     if (!unpack(piece)) return std::nullopt;
   }
 
-  // Highest first, as `decode` orders them: a list that rises, as the game writes it, is moved
-  // over from its end once (a section is large to swap), anything else sorted keeping file order.
+  // Highest first, as `decode` orders them: a list that rises, as the game writes it, is in place
+  // once decoded from its end (or moved over from its end once, a section being large to swap),
+  // anything else sorted keeping file order.
   auto& list = chunk_.sections;
-  if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y >= b.y; }) ==
+  if (in_place_) {
+    if (holes_) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if ((hole_[i / 64] >> (i % 64) & 1) != 0) continue;
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+      }
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+    }
+    if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y <= b.y; }) !=
+        list.end()) {
+      std::reverse(list.begin(), list.end());
+      std::stable_sort(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y > b.y; });
+    }
+  } else if (std::adjacent_find(list.begin(), list.end(), [](const Section& a, const Section& b) { return a.y >= b.y; }) ==
       list.end()) {
     std::vector<Section, BlockIndexAllocator<Section>> falling;
     falling.reserve(list.size());
@@ -925,6 +1082,13 @@ std::optional<Chunk> OnePass::decode() {
   return std::move(chunk_);
 }
 
+}  // namespace
+
+namespace {
+void packed_names(const PackedPalette& palette, std::size_t count, std::string_view* out) {
+  OnePass::names(palette, count, out);
+}
+void read_packed_palette(const PackedPalette& palette, Palette& out) { OnePass::read(palette, out); }
 }  // namespace
 
 std::expected<Chunk, Error> Chunk::from_nbt(const Tag& root) { return decode(TagRef(&root)); }

@@ -70,13 +70,27 @@ struct PackedIndices {
   friend bool operator==(const PackedIndices&, const PackedIndices&) = default;
 };
 
+// A section's palette left unread in the document it was decoded from: a list of `count` names,
+// more than one, laid out as the game writes them, which the decoder has checked it can read.
+struct PackedPalette {
+  const std::uint8_t* list = nullptr;  // the list's element id
+  const std::uint8_t* end = nullptr;   // the document's end
+  std::size_t count = 0;
+  unsigned depth = 0;
+  friend bool operator==(const PackedPalette&, const PackedPalette&) = default;
+};
+
 // Whether decoding a chunk unpacks every section's indices, or leaves them packed in the
-// document for a reader that looks at a few sections only (a map's surface).
+// document for a reader that looks at a few sections only (a map's surface); then the palettes
+// of sections with packed indices are left there too, most of them never read.
 enum class Indices : std::uint8_t { Unpacked, Packed };
 
 struct Section {
-  // Block names, at least one.
+  // Block names, at least one; none while `packed_palette` holds them (see `names`).
   Palette palette;
+  // In place of `palette` for a section decoded with `Indices::Packed`; good while the document
+  // lives. Only a section with `packed` has one.
+  std::optional<PackedPalette> packed_palette;
   // Nothing (every block is the first palette entry) or 4,096 indices, y * 256 + z * 16 + x.
   std::optional<BlockIndices> indices;
   // In place of `indices` when decoded with `Indices::Packed`; good while the document lives.
@@ -95,6 +109,12 @@ struct Section {
   bool is_empty() const;
   // The 4,096 indices, from `indices` or `packed`, each at most the last entry; zeros without any.
   void read_indices(std::uint16_t* out) const;
+  // How many names the palette has, read or not.
+  std::size_t palette_size() const { return packed_palette ? packed_palette->count : palette.size(); }
+  // The block names: `palette`, or those `packed_palette` leaves in the document read into `room`.
+  const Palette& names(Palette& room) const;
+  // Views of the `palette_size()` block names into `out`: into `palette`, or into the document.
+  void read_names(std::string_view* out) const;
 
   friend bool operator==(const Section&, const Section&) = default;
 };

@@ -178,12 +178,14 @@ TEST(Chunk, SectionsSortHighestFirstAndMinYFollowsYPos) {
   EXPECT_EQ(decode(Tag(Tag::Compound{{"DataVersion", Tag(std::int64_t{1} << 40)}}))->data_version, 0);
 }
 
-// Sections of one y keep their file order, short lists and long ones alike, and of two bad
-// sections the first in the file is the one answered.
+// Sections of one y keep their file order, short lists and long ones alike, elements that are no
+// sections drop out between them, and of two bad sections the first in the file is the one answered.
 TEST(Chunk, EqualYKeepsFileOrderAndTheFirstBadSectionIsAnswered) {
   auto named = [](std::string name) { return Tag(Tag::List{Tag(Tag::Compound{{"Name", Tag(std::move(name))}})}); };
-  for (std::size_t extra : {0u, 70u}) {  // a list of more than 64 is read front to back
-    Tag::List sections{new_section(1, named("first")), new_section(0, named("low")), new_section(1, named("second"))};
+  const Tag bare(Tag::Compound{{"Y", Tag(std::int8_t{2})}});
+  for (std::size_t extra : {0u, 70u, 300u}) {  // a list of more than 64 is read front to back
+    Tag::List sections{new_section(1, named("first")), bare, new_section(0, named("low")), bare,
+                       new_section(1, named("second"))};
     for (std::size_t i = 0; i < extra; ++i) sections.push_back(new_section(-10, named("filler")));
     auto chunk = decode(new_chunk(3000, sections));
     ASSERT_TRUE(chunk.has_value()) << extra;

@@ -269,12 +269,20 @@ TEST(Region, PackedSectionsReadAsUnpackedOnes) {
     ASSERT_TRUE(unpacked.has_value() && packed.has_value());
     ASSERT_EQ(packed->sections.size(), unpacked->sections.size());
     std::size_t left_packed = 0;
+    std::size_t left_unread = 0;
     std::array<std::uint16_t, 4096> read{};
     for (std::size_t s = 0; s < packed->sections.size(); ++s) {
       const Section& a = packed->sections[s];
       const Section& b = unpacked->sections[s];
       EXPECT_EQ(a.is_empty(), b.is_empty());
       left_packed += a.packed && !a.indices ? 1 : 0;
+      // A palette left in the document reads as the one decoded.
+      left_unread += a.packed_palette ? 1 : 0;
+      Palette room;
+      EXPECT_EQ(a.names(room), b.palette) << s;
+      std::vector<std::string_view> names(a.palette_size());
+      a.read_names(names.data());
+      EXPECT_TRUE(std::ranges::equal(names, b.palette)) << s;
       a.read_indices(read.data());
       for (unsigned i = 0; i < 4096; ++i) {
         ASSERT_EQ(a.block(i % 16, i / 256, (i / 16) % 16), b.block(i % 16, i / 256, (i / 16) % 16)) << s << ' ' << i;
@@ -282,6 +290,7 @@ TEST(Region, PackedSectionsReadAsUnpackedOnes) {
       }
     }
     EXPECT_GE(left_packed, 8u);
+    EXPECT_GE(left_unread, 8u);
   }
   // Values spanning words, as before 1.16: 5 bits for 17 entries, 4,096 of them in 320 words.
   std::vector<std::string> palette(17);
@@ -295,6 +304,17 @@ TEST(Region, PackedSectionsReadAsUnpackedOnes) {
   EXPECT_TRUE(packed->sections.front().packed->spanning);
   for (unsigned i = 0; i < 4096; ++i) {
     ASSERT_EQ(packed->sections.front().block(i % 16, i / 256, (i / 16) % 16), palette[indices[i]]) << i;
+  }
+  // A name that is not plain ASCII is decoded with the section, as without packing.
+  palette[3] = "test:caf\xC3\xA9";
+  const auto accented = tervane_nbt::to_bytes(testing::new_layout_chunk(3700, 0, {{.y = 1, .palette = palette, .indices = indices}}));
+  const auto accented_packed = Chunk::from_document(accented, Indices::Packed);
+  const auto accented_unpacked = Chunk::from_document(accented);
+  ASSERT_TRUE(accented_packed.has_value() && accented_unpacked.has_value());
+  EXPECT_FALSE(accented_packed->sections.front().packed_palette.has_value());
+  EXPECT_EQ(accented_packed->sections.front().palette, accented_unpacked->sections.front().palette);
+  for (unsigned i = 0; i < 4096; i += 7) {
+    ASSERT_EQ(accented_packed->sections.front().block(i % 16, i / 256, (i / 16) % 16), palette[indices[i]]) << i;
   }
   // Cut short: one word fewer than the blocks need.
   auto tag = testing::new_layout_chunk(3700, 0, {{.y = 0, .palette = palette, .indices = indices}});

@@ -38,7 +38,7 @@ class Scan {
       state.indices = section.indices && section.indices->size() >= 4096 ? section.indices->data()
                       : section.packed                                  ? nullptr
                                                                         : kFirstEntryEverywhere.data();
-      state.entries = section.palette.size();
+      state.entries = section.palette_size();
       state.empty = section.is_empty();
       state.classes = entries;
       entries += state.entries;
@@ -53,7 +53,7 @@ class Scan {
   // what is below, so air and see-through blocks are passed alike; a section holding nothing but
   // those, or nothing but those and water once water is met, is passed without reading its blocks:
   // the sea over the floor and the sky over the ground.
-  void open_column(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
+  [[gnu::always_inline]] void open_column(unsigned x, unsigned z, std::int32_t max_y, std::optional<Column>& out) {
     bool wet = false;
     std::int32_t water_top = 0;
     std::size_t water_section = 0;
@@ -143,6 +143,9 @@ class Scan {
       if (state.indices == nullptr) [[unlikely]] {
         unpack(s);
       }
+      if (!state.named) [[unlikely]] {
+        name(s);
+      }
       std::uint8_t* kinds = classes + state.classes;
       std::string_view* kind_names = names + state.classes;
       const int top_local = bottom + 15 > max_y ? static_cast<int>(max_y - bottom) : 15;
@@ -154,7 +157,6 @@ class Scan {
         }
         std::uint8_t kind = kinds[entry];
         if (kind == Unknown) {
-          kind_names[entry] = chunk_.sections[s].palette[entry];
           kind = kinds[entry] = class_of(kind_names[entry]);
         }
         if (kind == Air) {
@@ -201,6 +203,7 @@ class Scan {
     bool biomes_found = false;
     bool one_biome = false;
     bool empty = false;
+    bool named = false;       // once every entry has its name in `names_`
     bool summed_up = false;   // once every entry has its class
     bool passes = false;      // every entry air or see-through
     bool passes_wet = false;  // or water
@@ -217,11 +220,23 @@ class Scan {
     state.indices = indices.data();
   }
 
+  // The names of section `s`'s entries, read once a column reaches it: most sections' names are
+  // never read.
+  void name(std::size_t s) {
+    SectionState& state = sections_[s];
+    if (state.named) {
+      return;
+    }
+    state.named = true;
+    chunk_.sections[s].read_names(names_.data() + state.classes);
+  }
+
   // Every entry of section `s` its class at once, and whether the section stops a column.
   [[gnu::noinline]] void sum_up(std::size_t s) {
     SectionState& state = sections_[s];
     state.summed_up = true;
     unpack(s);
+    name(s);
     std::uint8_t* kinds = classes_.data() + state.classes;
     std::string_view* kind_names = names_.data() + state.classes;
     bool passes = true;
@@ -229,7 +244,6 @@ class Scan {
     for (std::size_t entry = 0; entry < state.entries; ++entry) {
       std::uint8_t kind = kinds[entry];
       if (kind == Unknown) {
-        kind_names[entry] = chunk_.sections[s].palette[entry];
         kind = class_of(kind_names[entry]);
       }
       if (kind == Other) {
@@ -307,8 +321,8 @@ class Scan {
   std::pmr::monotonic_buffer_resource memory_{room_.data(), room_.size()};
   std::pmr::vector<SectionState> sections_;
   std::pmr::vector<std::uint8_t> classes_{&memory_};
-  // Each entry's name, kept when its class is first worked out: what a column found is named
-  // from here, without going through its section's palette.
+  // Each entry's name, read when a column first reaches its section: what a column found is named
+  // from here, without going through its section's palette (which may still be in the document).
   std::pmr::vector<std::string_view> names_{&memory_};
   std::vector<BlockIndices> unpacked_;  // of the sections decoded packed that a column reached
   bool falling_ = true;  // each section lower than the one before

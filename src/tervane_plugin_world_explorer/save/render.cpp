@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,6 +76,59 @@ class ChunkNames {
   std::size_t used_ = 0;
 };
 
+// Names looked up in a colour table, by their text, for the whole tile: every chunk names the same
+// few dozen blocks and biomes again, and the table's own hashing of a name costs more than this.
+template <class T>
+class TileNames {
+ public:
+  template <class Find>
+  T get(std::string_view name, const Find& find) {
+    const std::uint64_t hash = hash_of(name);
+    for (std::size_t slot = static_cast<std::size_t>(hash >> 56);; slot = (slot + 1) & (slots - 1)) {
+      Entry& entry = entries_[slot];
+      if (!entry.used) {
+        if (used_ >= slots / 2) return find(name);  // a tile of countless names looks the rest up each time
+        entry = Entry{std::string(name), hash, find(name), true};
+        ++used_;
+        return entry.value;
+      }
+      if (entry.hash == hash && entry.name == name) return entry.value;
+    }
+  }
+
+ private:
+  static constexpr std::size_t slots = 256;
+  // The length and the last eight bytes, where names that share the namespace differ.
+  static std::uint64_t hash_of(std::string_view name) {
+    std::uint64_t tail = 0;
+    const std::size_t n = name.size();
+    if (n >= 8) {
+      std::memcpy(&tail, name.data() + n - 8, 8);
+    } else if (n > 0) {
+      std::memcpy(&tail, name.data(), n);
+    }
+    return ((tail ^ (n * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u) ^ n;
+  }
+  struct Entry {
+    std::string name;
+    std::uint64_t hash = 0;
+    T value{};
+    bool used = false;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(slots);
+  std::size_t used_ = 0;
+};
+
+// Relief: a channel times 220 / 255 (level with the north) or 180 / 255 (below it).
+using Scale = std::array<std::uint8_t, 256>;
+constexpr Scale scale_by(unsigned factor) {
+  Scale scale{};
+  for (unsigned c = 0; c < 256; ++c) scale[c] = static_cast<std::uint8_t>(c * factor / 255);
+  return scale;
+}
+constexpr Scale level_scale = scale_by(220);
+constexpr Scale lower_scale = scale_by(180);
+
 // Colours as 0xRRGGBB within the drawing: a colour built up byte by byte in memory and read back
 // whole stalls the processor, once for every column.
 std::uint32_t packed(colors::Rgb rgb) {
@@ -90,20 +144,24 @@ class UnderWater {
  public:
   std::uint32_t get(std::uint32_t ground, std::uint32_t water, std::int32_t depth) {
     if (depth < 0 || depth > 0x7FFF) return packed(under_water(unpacked(ground), unpacked(water), depth));
+    // From nine blocks down the water's share stays 0.92: a deeper sea is laid over as one nine
+    // deep, and its floor's few grounds and waters are found again.
+    depth = std::min(depth, deepest);
     // Never 0, an empty slot's key.
     const std::uint64_t key = (std::uint64_t{ground} << 40) | (std::uint64_t{water} << 16) | 0x8000 |
                               static_cast<std::uint64_t>(depth);
-    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 58)];
+    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 56)];
     if (slot.key != key) slot = Slot{key, packed(under_water(unpacked(ground), unpacked(water), depth))};
     return slot.rgb;
   }
 
  private:
+  static constexpr std::int32_t deepest = 9;
   struct Slot {
     std::uint64_t key = 0;
     std::uint32_t rgb = 0;
   };
-  std::array<Slot, 64> slots_{};
+  std::array<Slot, 256> slots_{};
 };
 
 // A record with neither a status nor any section is something other than a chunk: drawn, it
@@ -127,8 +185,10 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   TileReply::Partial out;
   out.image = ImageData{side, side, std::vector<std::uint8_t>(side * side * 4, 0)};
   out.coverage.assign(side * side, 0);
-  std::vector<std::int32_t> heights(side * side, 0);
-  std::vector<std::uint8_t> has_height(side * side, 0);
+  // The height drawn last in each column of pixels, the one north of the next row's: relief is laid
+  // on as a pixel is drawn, row after row. A chunk not drawn leaves its pixels without one.
+  std::array<std::int32_t, side> north_height{};
+  std::array<std::uint8_t, side> north_known{};
   std::set<std::string, std::less<>> unlisted;
   std::vector<std::uint8_t> buffer;
   bool any = false;
@@ -136,12 +196,18 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   const colors::Block* water = table.block("minecraft:water");
   ChunkNames<const colors::Block*> blocks;
   ChunkNames<const colors::Tint*> tints;
+  TileNames<const colors::Block*> tile_blocks;
+  TileNames<const colors::Tint*> tile_tints;
   const auto block_of = [&](std::string_view name) {
-    return blocks.get(name, [&table](std::string_view n) { return table.block(n); });
+    return blocks.get(name, [&](std::string_view n) {
+      return tile_blocks.get(n, [&table](std::string_view m) { return table.block(m); });
+    });
   };
   const auto tint_of = [&](std::optional<std::string_view> biome) -> const colors::Tint& {
     if (!biome) return table.tint(std::nullopt);
-    return *tints.get(*biome, [&table](std::string_view n) { return &table.tint(n); });
+    return *tints.get(*biome, [&](std::string_view n) {
+      return tile_tints.get(n, [&table](std::string_view m) { return &table.tint(m); });
+    });
   };
   const auto see_through = [&](std::string_view name) {
     const colors::Block* block = block_of(name);
@@ -157,74 +223,79 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   const colors::Tint* last_water_tint = nullptr;
   std::uint32_t last_water = 0;
 
+  // Whether chunk (cx, cz) was drawn.
+  const auto draw_chunk = [&](unsigned cx, unsigned cz) {
+    auto document = region.document(first_x + cx, first_z + cz, buffer);
+    if (!document || !*document) return false;
+    any = true;  // stored, even when it then fails to decode
+    // A column rarely reaches more than a section or two: the others stay packed.
+    auto chunk = tervane_anvil::Chunk::from_document(**document, tervane_anvil::Indices::Packed);
+    if (!chunk || !chunk->is_complete() || !is_chunk(*chunk)) return false;
+    blocks.clear();
+    tints.clear();
+    if (under_roof) {
+      tervane_anvil::surface::columns(*chunk, top_y, true, see_through, tops);
+    } else {
+      tervane_anvil::surface::columns(*chunk, see_through, tops);
+    }
+    for (unsigned i = 0; i < 256; ++i) {
+      const std::size_t column = cx * 16 + i % 16;
+      const std::size_t pixel = (cz * 16 + i / 16) * side + column;
+      std::uint32_t rgb = packed(bare_column_color);
+      if (const auto& top = tops[i]) {
+        const colors::Tint* tint = nullptr;
+        if (const colors::Block* block = block_of(top->block)) {
+          if ((block->kind & tinted) == 0) {
+            rgb = packed({block->red, block->green, block->blue});
+          } else if (tint = &tint_of(top->biome); block == last_block && tint == last_tint) {
+            rgb = last_rgb;
+          } else {
+            rgb = last_rgb = packed(colors::Table::color(*block, *tint));
+            last_block = block;
+            last_tint = tint;
+          }
+        } else {
+          rgb = packed(unlisted_color);
+          note_unlisted(unlisted, top->block);
+        }
+        if (top->water_depth > 0 && water != nullptr) {
+          if (tint == nullptr) tint = &tint_of(top->biome);
+          if (tint != last_water_tint) {
+            last_water = packed(colors::Table::color(*water, *tint));
+            last_water_tint = tint;
+          }
+          rgb = laid_over.get(rgb, last_water, top->water_depth);
+        }
+        const std::int32_t height = top->y + top->water_depth;
+        const Scale* scale = &level_scale;
+        if (north_known[column] != 0) {
+          if (height > north_height[column]) scale = nullptr;
+          if (height < north_height[column]) scale = &lower_scale;
+        }
+        north_height[column] = height;
+        north_known[column] = 1;
+        if (scale != nullptr) {
+          rgb = (std::uint32_t{(*scale)[rgb >> 16]} << 16) | (std::uint32_t{(*scale)[(rgb >> 8) & 0xFF]} << 8) |
+                std::uint32_t{(*scale)[rgb & 0xFF]};
+        }
+      } else {
+        north_known[column] = 0;
+      }
+      const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                    static_cast<std::uint8_t>(rgb), 255};
+      std::memcpy(&out.image.rgba[pixel * 4], rgba, 4);
+      out.coverage[pixel] = covered;
+    }
+    return true;
+  };
+
   for (unsigned cz = 0; cz < 16; ++cz) {
     for (unsigned cx = 0; cx < 16; ++cx) {
       if (cancelled()) return std::unexpected(answers::cancelled());
-      auto document = region.document(first_x + cx, first_z + cz, buffer);
-      if (!document || !*document) continue;
-      any = true;  // stored, even when it then fails to decode
-      // A column rarely reaches more than a section or two: the others stay packed.
-      auto chunk = tervane_anvil::Chunk::from_document(**document, tervane_anvil::Indices::Packed);
-      if (!chunk || !chunk->is_complete() || !is_chunk(*chunk)) continue;
-      blocks.clear();
-      tints.clear();
-      if (under_roof) {
-        tervane_anvil::surface::columns(*chunk, top_y, true, see_through, tops);
-      } else {
-        tervane_anvil::surface::columns(*chunk, see_through, tops);
-      }
-      for (unsigned i = 0; i < 256; ++i) {
-        const std::size_t pixel = (cz * 16 + i / 16) * side + cx * 16 + i % 16;
-        std::uint32_t rgb = packed(bare_column_color);
-        if (const auto& top = tops[i]) {
-          const colors::Tint* tint = nullptr;
-          if (const colors::Block* block = block_of(top->block)) {
-            if ((block->kind & tinted) == 0) {
-              rgb = packed({block->red, block->green, block->blue});
-            } else if (tint = &tint_of(top->biome); block == last_block && tint == last_tint) {
-              rgb = last_rgb;
-            } else {
-              rgb = last_rgb = packed(colors::Table::color(*block, *tint));
-              last_block = block;
-              last_tint = tint;
-            }
-          } else {
-            rgb = packed(unlisted_color);
-            note_unlisted(unlisted, top->block);
-          }
-          if (top->water_depth > 0 && water != nullptr) {
-            if (tint == nullptr) tint = &tint_of(top->biome);
-            if (tint != last_water_tint) {
-              last_water = packed(colors::Table::color(*water, *tint));
-              last_water_tint = tint;
-            }
-            rgb = laid_over.get(rgb, last_water, top->water_depth);
-          }
-          heights[pixel] = top->y + top->water_depth;
-          has_height[pixel] = 1;
-        }
-        auto* rgba = &out.image.rgba[pixel * 4];
-        rgba[0] = static_cast<std::uint8_t>(rgb >> 16);
-        rgba[1] = static_cast<std::uint8_t>(rgb >> 8);
-        rgba[2] = static_cast<std::uint8_t>(rgb);
-        rgba[3] = 255;
-        out.coverage[pixel] = covered;
-      }
+      if (!draw_chunk(cx, cz)) std::fill_n(north_known.begin() + cx * 16, 16, std::uint8_t{0});
     }
   }
   if (!any) return TileReply{TileReply::Empty{}};
-
-  for (std::size_t pixel = 0; pixel < side * side; ++pixel) {
-    if (has_height[pixel] == 0) continue;
-    unsigned factor = 220;
-    if (pixel >= side && has_height[pixel - side] != 0) {
-      const auto north = heights[pixel - side];
-      if (heights[pixel] > north) factor = 255;
-      if (heights[pixel] < north) factor = 180;
-    }
-    auto* rgba = &out.image.rgba[pixel * 4];
-    for (int c = 0; c < 3; ++c) rgba[c] = static_cast<std::uint8_t>(rgba[c] * factor / 255);
-  }
   out.unknown.assign(unlisted.begin(), unlisted.end());
   return TileReply{std::move(out)};
 }
