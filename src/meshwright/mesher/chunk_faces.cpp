@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "meshwright/mesher/parallel.hpp"
+#include "meshwright/mesher/whole_steps.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/mman.h>
@@ -70,18 +71,6 @@ template class MappedArray<std::array<float, 4>>;
 template class MappedArray<FaceRecord>;
 
 namespace {
-
-bool whole_step(float value, float steps, float low, float high) {
-  const float scaled = value * steps;
-  return scaled >= low && scaled <= high && std::nearbyint(scaled) == scaled;
-}
-
-template <class T, std::size_t N>
-std::array<T, N> stepped(const std::array<float, N>& value, float steps) {
-  std::array<T, N> out{};
-  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<T>(std::lround(value[i] * steps));
-  return out;
-}
 
 // Exact: a whole step times a power of two.
 template <class T, std::size_t N>

@@ -115,6 +115,25 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(Pairs blocks, const types::Bou
   const lighting::LightMap* lit = light ? &*light : nullptr;
   element::MeshBuilder main(*this, shared, lit, fluid_map);
 
+  // Each of `count` runs of `size` blocks is added by a builder of its own on the pool, which
+  // `take` then empties; the first failure is the answer.
+  const auto add_chunks = [&](std::size_t size, std::size_t count, const auto& take) {
+    std::mutex failure_lock;
+    std::optional<MesherError> failure;  // guarded by failure_lock
+    parallel_each(count, [&](std::size_t chunk) {
+      element::MeshBuilder builder(*this, shared, lit, fluid_map);
+      auto added =
+          add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
+      if (!added) {
+        std::lock_guard lock(failure_lock);
+        if (!failure) failure = added.error();
+        return;
+      }
+      take(chunk, builder);
+    });
+    return failure;
+  };
+
   auto started = now();
   Result<MesherOutput> output;
   if (blocks.size() < kChunkedFrom) {
@@ -130,20 +149,11 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(Pairs blocks, const types::Bou
     std::size_t size = std::min(chunk_size(blocks.size(), parallel_width()), kLargestMappedChunk);
     std::size_t count = (blocks.size() + size - 1) / size;
     std::vector<element::ChunkFaces> chunks(count);
-    std::mutex failure_lock;
-    std::optional<MesherError> failure;  // guarded by failure_lock
-    parallel_each(count, [&](std::size_t chunk) {
-      element::MeshBuilder builder(*this, shared, lit, fluid_map);
-      auto added =
-          add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
-      if (!added) {
-        std::lock_guard lock(failure_lock);
-        if (!failure) failure = added.error();
-        return;
-      }
-      chunks[chunk] = element::ChunkFaces::from(std::move(builder).into_partial());
-    });
-    if (failure) return std::unexpected(*failure);
+    if (auto failure = add_chunks(size, count, [&](std::size_t chunk, element::MeshBuilder& builder) {
+          chunks[chunk] = element::ChunkFaces::from(std::move(builder).into_partial());
+        })) {
+      return std::unexpected(*failure);
+    }
     Pairs().swap(blocks);
     profile.line("add_block_loop", started);
     auto finishing = now();
@@ -153,21 +163,12 @@ Result<MesherOutput> Mesher::mesh_blocks_internal(Pairs blocks, const types::Bou
     std::size_t size = chunk_size(blocks.size(), parallel_width());
     std::size_t count = (blocks.size() + size - 1) / size;
     std::vector<std::optional<element::PartialMesh>> partials(count);
-    std::mutex failure_lock;
-    std::optional<MesherError> failure;  // guarded by failure_lock
-    parallel_each(count, [&](std::size_t chunk) {
-      element::MeshBuilder builder(*this, shared, lit, fluid_map);
-      auto added =
-          add_blocks(builder, config, shared, blocks, chunk * size, std::min(blocks.size(), (chunk + 1) * size));
-      if (!added) {
-        std::lock_guard lock(failure_lock);
-        if (!failure) failure = added.error();
-        return;
-      }
-      builder.emit_greedy_quads();
-      partials[chunk] = std::move(builder).into_partial();
-    });
-    if (failure) return std::unexpected(*failure);
+    if (auto failure = add_chunks(size, count, [&](std::size_t chunk, element::MeshBuilder& builder) {
+          builder.emit_greedy_quads();
+          partials[chunk] = std::move(builder).into_partial();
+        })) {
+      return std::unexpected(*failure);
+    }
     Pairs().swap(blocks);
     profile.line("add_block_loop", started);
     std::vector<element::PartialMesh> collected;

@@ -16,6 +16,7 @@
 #include "kelvara/rendering/gpu/uniforms.hpp"
 #include "kelvara/rendering/instances.hpp"
 #include "meshwright/mesher/parallel.hpp"
+#include "meshwright/mesher/whole_steps.hpp"
 #include "tervane_gpu/buffer.hpp"
 #include "tervane_gpu/context.hpp"
 #include "tervane_gpu/gl.hpp"
@@ -179,19 +180,11 @@ constexpr float uv_steps = 32768;
 template <std::size_t N>
 bool whole_steps(const std::vector<std::array<float, N>>& values, float steps, float low, float high) {
   return std::ranges::all_of(values, [&](const std::array<float, N>& value) {
-    return std::ranges::all_of(value, [&](float v) {
-      const float scaled = v * steps;
-      return scaled >= low && scaled <= high && std::nearbyint(scaled) == scaled;
-    });
+    return std::ranges::all_of(value, [&](float v) { return meshwright::mesher::whole_step(v, steps, low, high); });
   });
 }
 
-template <class T, std::size_t N>
-std::array<T, N> stepped(const std::array<float, N>& value, float steps) {
-  std::array<T, N> out{};
-  for (std::size_t i = 0; i < N; ++i) out[i] = static_cast<T>(std::lround(value[i] * steps));
-  return out;
-}
+using meshwright::mesher::stepped;
 
 // A buffer of `values` converted a slice at a time, so no converted copy of the whole is held.
 template <class Out, class In, class Convert>
