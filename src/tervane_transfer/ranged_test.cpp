@@ -508,7 +508,9 @@ TEST_F(RangedPause, a_connection_that_joins_later_does_not_write_through_a_link_
   ASSERT_FALSE(counts.empty());
   EXPECT_GE(*std::max_element(counts.begin(), counts.end()), 3u);
   EXPECT_TRUE(file_contents(outside) == kept);
-  if (result) EXPECT_FALSE(fs::is_symlink(destination_));
+  if (result) {
+    EXPECT_FALSE(fs::is_symlink(destination_));
+  }
 }
 
 TEST_F(RangedPause, a_pause_that_is_over_before_the_connections_stop_still_ends_as_paused) {
