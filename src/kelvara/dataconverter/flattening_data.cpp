@@ -9,9 +9,16 @@ namespace kelvara::dataconverter::flattening {
 
 namespace {
 
-// Plain arrays keep this file quick to compile; the rows are built from them on first use.
+// Plain arrays keep this file quick to compile; the rows are built from them on first use. The
+// texts of the two large arrays are held in their rows: a pointer in a row would be relocated, so
+// written, each time the program loads, for tables read only when an old world is converted.
+struct PropertyText {
+  char name[13];
+  char value[23];
+};
+
 struct StateRow {
-  std::string_view name;
+  char name[41];
   std::uint16_t first_property;
   std::uint8_t property_count;
 };
@@ -26,7 +33,7 @@ struct RowData {
 using TextPair = std::pair<std::string_view, std::string_view>;
 using NumberedName = std::pair<std::int32_t, std::string_view>;
 
-constexpr Property kProperties[] = {
+constexpr PropertyText kProperties[] = {
     {"variant", "stone"},
     {"variant", "granite"},
     {"variant", "smooth_granite"},
@@ -25788,8 +25795,12 @@ constexpr std::pair<std::string_view, std::int32_t> kEntityBlockIds[] = {
 };
 
 FlatState state_of(const StateRow& row) {
-  const Property* first = kProperties + row.first_property;
-  return {row.name, std::vector<Property>(first, first + row.property_count)};
+  std::vector<Property> properties;
+  properties.reserve(row.property_count);
+  for (const PropertyText& p : std::span(kProperties + row.first_property, row.property_count)) {
+    properties.emplace_back(p.name, p.value);
+  }
+  return {row.name, std::move(properties)};
 }
 
 std::vector<BlockRow> make_block_rows() {
