@@ -32,6 +32,7 @@
 #include "tervane_ui/model_view/workers.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/qt_text.hpp"
+#include "tervane_ui/runtime/pooled.hpp"
 #include "tervane_ui/schematic_studio/thumbnails.hpp"
 #include "tervane_ui/shell/chrome.hpp"
 #include "tervane_ui/shell/launcher_shell.hpp"
@@ -215,6 +216,8 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     QApplication app(argc, argv);
     // The language's catalogue is parsed while fontconfig still reads its configuration.
     prepare_identity_and_language(opening->switches());
+    // And the pool's threads are made, which the first frame's drawings ahead then find ready.
+    tervane_ui::runtime::start_pool_threads(8);
     if (fontconfig.valid()) fontconfig.wait();
     prepare_ui(opening->switches());
     auto font_list = warm_font_list();

@@ -1,7 +1,11 @@
 #include "tervane_ui/runtime/pooled.hpp"
 
 #include <QThreadPool>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace tervane_ui::runtime {
@@ -40,6 +44,27 @@ void start_pooled(std::function<void()> work) {
     }
     next();
   });
+}
+
+void start_pool_threads(int count) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  count = std::min(count, pool->maxThreadCount() - pool->activeThreadCount());
+  if (count <= 0) return;
+  // Each task holds its thread until all have one, so the pool cannot hand two to one thread.
+  // A task that waits behind other work gives up soon: the others then end too.
+  struct Meeting {
+    std::mutex mutex;
+    std::condition_variable all_in;
+    int arrived = 0;
+  };
+  auto meeting = std::make_shared<Meeting>();
+  for (int i = 0; i < count; ++i) {
+    pool->start([meeting, count] {
+      std::unique_lock lock(meeting->mutex);
+      if (++meeting->arrived == count) meeting->all_in.notify_all();
+      meeting->all_in.wait_for(lock, std::chrono::milliseconds(50), [&] { return meeting->arrived >= count; });
+    });
+  }
 }
 
 }  // namespace tervane_ui::runtime

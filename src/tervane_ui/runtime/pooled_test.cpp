@@ -59,5 +59,13 @@ TEST(PooledWork, RunsEachOnceOffTheCallersThreadAfterWhatTheCallerMadeForIt) {
   }
 }
 
+// Threads made ahead, more than the pool holds included, leave it free for the work that follows.
+TEST(PooledWork, ThreadsMadeAheadLeaveThePoolFree) {
+  QThreadPool* pool = QThreadPool::globalInstance();
+  start_pool_threads(pool->maxThreadCount() + 4);
+  ASSERT_TRUE(pool->waitForDone(5000));
+  EXPECT_EQ(run_round(8, std::chrono::milliseconds(0)).finished, 8);
+}
+
 }  // namespace
 }  // namespace tervane_ui::runtime
