@@ -328,21 +328,18 @@ Bar::Bar(QWidget* parent) : QWidget(parent) {
   account_trigger_ = new key::KeyButton(key::KeySpec("navigation-account-trigger"), account_chip_);
   account_chip_->layout()->addWidget(account_empty_);
   account_chip_->layout()->addWidget(account_trigger_);
-  account_list_ = new ChoicePopover(this);
   instance_chip_ = new Chip("navigation-instance", trailing_group);
   instance_empty_ = new key::KeyButton(key::KeySpec("navigation-instance-empty"), instance_chip_);
   instance_trigger_ = new key::KeyButton(key::KeySpec("navigation-instance-trigger"), instance_chip_);
   instance_chip_->layout()->addWidget(instance_empty_);
   instance_chip_->layout()->addWidget(instance_trigger_);
-  instance_list_ = new ChoicePopover(this);
   trailing_row->addWidget(account_chip_);
   trailing_row->addWidget(instance_chip_);
   chips_.push_back(account_chip_);
   chips_.push_back(instance_chip_);
 
   for (QWidget* watched :
-       std::initializer_list<QWidget*>{leading_group, update_, capsule, trailing_group, account_chip_, instance_chip_,
-                                       account_list_, instance_list_}) {
+       std::initializer_list<QWidget*>{leading_group, update_, capsule, trailing_group, account_chip_, instance_chip_}) {
     watched->installEventFilter(this);
   }
   leading->installEventFilter(this);
@@ -432,12 +429,25 @@ void Bar::refresh() {
   place_columns();
 }
 
+void Bar::hide_list(ChoicePopover* list) {
+  if (list != nullptr) list->hide();
+}
+
+// The lists are made when the bar first has choices for them: most starts show none.
+ChoicePopover* Bar::made_list(ChoicePopover*& list) {
+  if (list == nullptr) {
+    list = new ChoicePopover(this);
+    list->installEventFilter(this);
+  }
+  return list;
+}
+
 void Bar::refresh_account() {
   using key::KeyFace;
   using key::KeySize;
   account_chip_->setVisible(spec_.account.has_value());
   if (!spec_.account) {
-    account_list_->hide();
+    hide_list(account_list_);
     return;
   }
   const CurrentAccount& account = *spec_.account;
@@ -448,7 +458,7 @@ void Bar::refresh_account() {
   delete account_face_;
   account_face_ = nullptr;
   if (!found) {
-    account_list_->hide();
+    hide_list(account_list_);
     auto add = account.add;
     auto spec = key::KeySpec("navigation-account-empty").on_click([add] {
       if (add) add();
@@ -501,7 +511,7 @@ void Bar::refresh_account() {
   list.pick = [choices, pick](std::size_t i) {
     if (pick) pick(choices[i].id);
   };
-  account_list_->apply(std::move(list));
+  made_list(account_list_)->apply(std::move(list));
   account_trigger_->apply(key::KeySpec("navigation-account-trigger")
                               .size(KeySize::Large)
                               .kind(KeyFace::White)
@@ -517,7 +527,7 @@ void Bar::refresh_instance() {
   using key::KeySize;
   instance_chip_->setVisible(spec_.instance.has_value());
   if (!spec_.instance) {
-    instance_list_->hide();
+    hide_list(instance_list_);
     return;
   }
   const CurrentInstance& instance = *spec_.instance;
@@ -527,7 +537,7 @@ void Bar::refresh_instance() {
   delete instance_face_;
   instance_face_ = nullptr;
   if (!found) {
-    instance_list_->hide();
+    hide_list(instance_list_);
     auto create = instance.create;
     auto spec = key::KeySpec("navigation-instance-empty").on_click([create] {
       if (create) create();
@@ -584,7 +594,7 @@ void Bar::refresh_instance() {
   list.pick = [choices, pick](std::size_t i) {
     if (pick) pick(choices[i].id);
   };
-  instance_list_->apply(std::move(list));
+  made_list(instance_list_)->apply(std::move(list));
 
   auto* face = new QWidget;
   auto* face_row = row(face, static_cast<int>(kit::rem(0.5f)));

@@ -156,6 +156,8 @@ class Bar : public QWidget {
 
  private:
   void refresh();
+  static void hide_list(ChoicePopover* list);
+  ChoicePopover* made_list(ChoicePopover*& list);
   void refresh_account();
   void refresh_instance();
   void place_columns();
@@ -176,12 +178,12 @@ class Bar : public QWidget {
   key::KeyButton* account_empty_ = nullptr;
   key::KeyButton* account_trigger_ = nullptr;
   QWidget* account_face_ = nullptr;
-  ChoicePopover* account_list_ = nullptr;
+  ChoicePopover* account_list_ = nullptr;  // made with its first choices
   Chip* instance_chip_ = nullptr;
   key::KeyButton* instance_empty_ = nullptr;
   key::KeyButton* instance_trigger_ = nullptr;
   QWidget* instance_face_ = nullptr;
-  ChoicePopover* instance_list_ = nullptr;
+  ChoicePopover* instance_list_ = nullptr;  // made with its first choices
   std::vector<Chip*> chips_;
 };
 
