@@ -189,16 +189,19 @@ void paint_cells(QPainter& p, const QRectF& box, const GridLayout& layout, std::
 
 }  // namespace
 
-// The first frame's cells, worked out on a thread of its own from the moment the hero is laid
-// out, so the first paint only fills them. Plain arithmetic on plain values, none of Qt's shared
-// state, so a drawing still running when a program ends harms nothing. What it was worked out
-// for decides whether the first paint may show it; the hero waits for it when it goes.
+// The first frame's cells, worked out and filled into a picture of their own on a thread from
+// the moment the hero is laid out, so the first paint only lays that picture on: plain values in,
+// a picture out, none of Qt's shared state, so a drawing still running when a program ends harms
+// nothing. What it was drawn for decides whether the first paint may show it; the hero waits for
+// it when it goes. The cells are opaque and drawn without smoothing, so laying them on at whole
+// device pixels gives the pixels filling them there would.
 struct HeroCarousel::FirstFrame {
   QSize size;
+  qreal ratio = 1;
   Backdrop backdrop;
   director::Shot shot;
   GridLayout layout;
-  std::future<std::vector<raster::Rect>> rects;
+  std::future<QImage> cells;  // transparent between the cells
 };
 
 HeroCarousel::HeroCarousel(QWidget* parent)
@@ -221,21 +224,31 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   // Only the first frame is drawn ahead: it is the one the window waits for, and later frames
   // come on the tick with the thread's cost in their budget.
   if (painted_ || first_frame_ || width() <= 0 || height() <= 0 || wallpaper_picture()) return;
+  // At a fractional scale the hero's place in the window can fall between device pixels.
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != std::floor(ratio)) return;
   auto frame = std::make_unique<FirstFrame>();
   frame->size = size();
+  frame->ratio = ratio;
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
-  frame->rects =
-      std::async(std::launch::async, [shot = frame->shot, w = width(), h = height(), look = frame->backdrop] {
-        return painted_rects(picture(shot, w, h, look.page, look.translucent));
-      });
+  frame->cells = std::async(std::launch::async, [shot = frame->shot, size = size(), ratio, look = frame->backdrop,
+                                                 layout = frame->layout] {
+    const auto rects = painted_rects(picture(shot, size.width(), size.height(), look.page, look.translucent));
+    QImage cells(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    cells.setDevicePixelRatio(ratio);
+    cells.fill(Qt::transparent);
+    QPainter p(&cells);
+    paint_cells(p, QRectF(QPointF(0, 0), QSizeF(size)), layout, rects);
+    return cells;
+  });
   first_frame_ = std::move(frame);
 }
 
 std::unique_ptr<HeroCarousel::FirstFrame> HeroCarousel::take_first_frame(const Backdrop& look) {
   std::unique_ptr<FirstFrame> frame = std::move(first_frame_);
-  if (!frame || frame->size != size() || frame->backdrop.page != look.page ||
+  if (!frame || frame->size != size() || frame->ratio != devicePixelRatioF() || frame->backdrop.page != look.page ||
       frame->backdrop.translucent != look.translucent) {
     return nullptr;
   }
@@ -320,7 +333,7 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     hud_ = hud_line(shot_, columns_, scene_rows_);
     columns_ = first->layout.columns;
     scene_rows_ = first->layout.scene_rows;
-    paint_cells(p, box, first->layout, first->rects.get());
+    p.drawImage(box.topLeft(), first->cells.get());
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
     hud_ = hud_line(shot_, columns_, scene_rows_);
