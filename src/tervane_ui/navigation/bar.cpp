@@ -274,7 +274,7 @@ void Chip::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, chip_radius, chip_radius);
 }
 
-Bar::Bar(QWidget* parent) : QWidget(parent) {
+Bar::Bar(BarSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)) {
   setObjectName(QStringLiteral("navigation-bar"));
   column_ = new QWidget(this);
   auto* main_row = row(column_, 0);

@@ -71,6 +71,7 @@ struct AccountChoice {
   std::string detail{};  // the line under the name
   std::optional<QImage> portrait{};
   bool current = false;
+  bool operator==(const AccountChoice&) const = default;
 };
 
 struct CurrentAccount {
@@ -87,6 +88,7 @@ struct InstanceChoice {
   std::uint32_t seed = 0;   // of the generated cover
   std::uint8_t accent = 0;  // the cover's accent pair
   std::uint8_t loader = 0;  // 0 none, 1 Fabric, 2 Forge, 3 NeoForge, 4 Quilt
+  bool operator==(const InstanceChoice&) const = default;
 };
 
 struct CurrentInstance {
@@ -139,7 +141,9 @@ class Chip : public QWidget {
 
 class Bar : public QWidget {
  public:
-  explicit Bar(QWidget* parent = nullptr);
+  explicit Bar(QWidget* parent = nullptr) : Bar(BarSpec{}, parent) {}
+  // Made showing `spec` at once, without being laid out for an empty one first.
+  explicit Bar(BarSpec spec, QWidget* parent = nullptr);
 
   void apply(BarSpec spec);
   const BarSpec& spec() const { return spec_; }

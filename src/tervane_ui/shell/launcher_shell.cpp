@@ -182,11 +182,47 @@ LauncherShell::LauncherShell(QWidget* parent)
   pages_->addWidget(home_page_);
   route_pages_[static_cast<std::size_t>(Route::Home)] = home_page_;
   veil_ = new render::Veil(this);
-  bar_ = new navigation::Bar(this);
+  auto spec = bar_spec();
+  bar_shown_ = std::make_unique<BarShown>(spec);
+  bar_ = new navigation::Bar(std::move(spec), this);
   redraw();
 }
 
 LauncherShell::~LauncherShell() { toast::posted().unobserve(toast_watch_); }
+
+// What a bar spec shows, its callbacks aside, with the look and language it is shown in.
+struct LauncherShell::BarShown {
+  Route route = Route::Home;
+  std::uint32_t activity = 0;
+  std::string title;
+  bool can_back = false;
+  bool can_forward = false;
+  std::optional<std::pair<std::string, bool>> update;  // the version, whether a game runs
+  std::optional<std::vector<navigation::AccountChoice>> accounts;
+  std::optional<std::vector<navigation::InstanceChoice>> games;
+  std::optional<navigation::InstanceChoice> current_game;
+  theme::spec::Body tokens;
+  theme::tokens::ComponentTheme theme;
+  std::uint32_t texts = 0;
+  bool operator==(const BarShown&) const = default;
+
+  explicit BarShown(const navigation::BarSpec& spec)
+      : route(spec.route),
+        activity(spec.activity.count),
+        title(spec.leading.title),
+        can_back(spec.leading.can_back),
+        can_forward(spec.leading.can_forward),
+        tokens(kit::body()),
+        theme(kit::context().component),
+        texts(i18n::generation()) {
+    if (spec.leading.update) update.emplace(spec.leading.update->version, spec.leading.update->game_running);
+    if (spec.account) accounts = spec.account->choices;
+    if (spec.instance) {
+      games = spec.instance->choices;
+      current_game = spec.instance->current;
+    }
+  }
+};
 
 LauncherShell& LauncherShell::with_worker(runtime::Worker worker) {
   for (features::Feature* feature : std::initializer_list<features::Feature*>{
@@ -689,10 +725,22 @@ void LauncherShell::redraw() {
 
 void LauncherShell::refresh_bar() {
   bar_texts_ = i18n::generation();
+  auto spec = bar_spec();
+  // Every callback of the spec reaches this shell through a weak pointer, so a bar that would
+  // show the same keeps what it has: it is laid out again only when what it shows changes.
+  auto shown = std::make_unique<BarShown>(spec);
+  if (!bar_shown_ || !(*shown == *bar_shown_)) {
+    bar_shown_ = std::move(shown);
+    bar_->apply(std::move(spec));
+  }
+  place_bar();
+}
+
+navigation::BarSpec LauncherShell::bar_spec() {
   const auto& history = navigation_.history();
   // Callbacks run after the click's own handling; a weak pointer keeps a closed shell safe.
   QPointer<LauncherShell> weak(this);
-  bar_->apply(navigation::BarSpec{
+  return navigation::BarSpec{
       .route = navigation_.route(),
       .activity = navigation::ActivityBadge{live_model_.active_tasks()},
       .on_route =
@@ -710,8 +758,7 @@ void LauncherShell::refresh_bar() {
           },
       .account = current_account(),
       .instance = current_instance(),
-  });
-  place_bar();
+  };
 }
 
 void LauncherShell::place_bar() {

@@ -49,6 +49,7 @@ struct Feed;
 
 namespace tervane_ui::navigation {
 class Bar;
+struct BarSpec;
 struct ReadyUpdate;
 struct CurrentInstance;
 struct CurrentAccount;
@@ -216,6 +217,7 @@ class LauncherShell : public QWidget {
   // Hands Discover the library cards and the current game.
   void sync_discover();
   void refresh_bar();
+  navigation::BarSpec bar_spec();
   std::optional<navigation::ReadyUpdate> ready_update();
   void place_bar();
   QWidget* page_for(Route route);
@@ -271,6 +273,8 @@ class LauncherShell : public QWidget {
   render::Veil* veil_ = nullptr;
   navigation::Bar* bar_ = nullptr;
   std::uint32_t bar_texts_ = 0;  // the text generation the bar was last described in
+  struct BarShown;
+  std::unique_ptr<BarShown> bar_shown_;  // what the bar was last given to show
 };
 
 }  // namespace tervane_ui::shell
