@@ -69,6 +69,40 @@ QWidget* placeholder_column(Route route) {
 
 }  // namespace
 
+// What a bar spec shows, its callbacks aside, with the look and language it is shown in.
+struct LauncherShell::BarShown {
+  Route route = Route::Home;
+  std::uint32_t activity = 0;
+  std::string title;
+  bool can_back = false;
+  bool can_forward = false;
+  std::optional<std::pair<std::string, bool>> update;  // the version, whether a game runs
+  std::optional<std::vector<navigation::AccountChoice>> accounts;
+  std::optional<std::vector<navigation::InstanceChoice>> games;
+  std::optional<navigation::InstanceChoice> current_game;
+  theme::spec::Body tokens;
+  theme::tokens::ComponentTheme theme;
+  std::uint32_t texts = 0;
+  bool operator==(const BarShown&) const = default;
+
+  explicit BarShown(const navigation::BarSpec& spec)
+      : route(spec.route),
+        activity(spec.activity.count),
+        title(spec.leading.title),
+        can_back(spec.leading.can_back),
+        can_forward(spec.leading.can_forward),
+        tokens(kit::body()),
+        theme(kit::context().component),
+        texts(i18n::generation()) {
+    if (spec.leading.update) update.emplace(spec.leading.update->version, spec.leading.update->game_running);
+    if (spec.account) accounts = spec.account->choices;
+    if (spec.instance) {
+      games = spec.instance->choices;
+      current_game = spec.instance->current;
+    }
+  }
+};
+
 LauncherShell::LauncherShell(QWidget* parent)
     : QWidget(parent),
       discover_(std::make_unique<features::discover::Discover>()),
@@ -189,40 +223,6 @@ LauncherShell::LauncherShell(QWidget* parent)
 }
 
 LauncherShell::~LauncherShell() { toast::posted().unobserve(toast_watch_); }
-
-// What a bar spec shows, its callbacks aside, with the look and language it is shown in.
-struct LauncherShell::BarShown {
-  Route route = Route::Home;
-  std::uint32_t activity = 0;
-  std::string title;
-  bool can_back = false;
-  bool can_forward = false;
-  std::optional<std::pair<std::string, bool>> update;  // the version, whether a game runs
-  std::optional<std::vector<navigation::AccountChoice>> accounts;
-  std::optional<std::vector<navigation::InstanceChoice>> games;
-  std::optional<navigation::InstanceChoice> current_game;
-  theme::spec::Body tokens;
-  theme::tokens::ComponentTheme theme;
-  std::uint32_t texts = 0;
-  bool operator==(const BarShown&) const = default;
-
-  explicit BarShown(const navigation::BarSpec& spec)
-      : route(spec.route),
-        activity(spec.activity.count),
-        title(spec.leading.title),
-        can_back(spec.leading.can_back),
-        can_forward(spec.leading.can_forward),
-        tokens(kit::body()),
-        theme(kit::context().component),
-        texts(i18n::generation()) {
-    if (spec.leading.update) update.emplace(spec.leading.update->version, spec.leading.update->game_running);
-    if (spec.account) accounts = spec.account->choices;
-    if (spec.instance) {
-      games = spec.instance->choices;
-      current_game = spec.instance->current;
-    }
-  }
-};
 
 LauncherShell& LauncherShell::with_worker(runtime::Worker worker) {
   for (features::Feature* feature : std::initializer_list<features::Feature*>{
