@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 
 namespace tervane_ui::runtime {
@@ -23,6 +22,19 @@ struct Waiting {
 Waiting& waiting() {
   static auto* const queue = new Waiting;  // pooled threads may still take work as the process ends
   return *queue;
+}
+
+// The pool's threads made ahead meet here.
+struct Meeting {
+  std::mutex mutex;
+  std::condition_variable all_in;
+  int expected = 0;
+  int arrived = 0;
+};
+
+Meeting& threads_meeting() {
+  static auto* const meeting = new Meeting;  // as the queue: its tasks may outlive the caller
+  return *meeting;
 }
 
 }  // namespace
@@ -50,19 +62,21 @@ void start_pool_threads(int count) {
   QThreadPool* pool = QThreadPool::globalInstance();
   count = std::min(count, pool->maxThreadCount() - pool->activeThreadCount());
   if (count <= 0) return;
-  // Each task holds its thread until all have one, so the pool cannot hand two to one thread.
-  // A task that waits behind other work gives up soon: the others then end too.
-  struct Meeting {
-    std::mutex mutex;
-    std::condition_variable all_in;
-    int arrived = 0;
-  };
-  auto meeting = std::make_shared<Meeting>();
+  Meeting& meeting = threads_meeting();
+  {
+    const std::lock_guard lock(meeting.mutex);
+    meeting.expected += count;
+  }
+  // Each task holds its thread until all have one, so the pool cannot hand two to one thread. A
+  // task that waits behind other work gives up soon: the others then end too. Like the work
+  // above, the tasks carry nothing and meet under a mutex of ours.
   for (int i = 0; i < count; ++i) {
-    pool->start([meeting, count] {
-      std::unique_lock lock(meeting->mutex);
-      if (++meeting->arrived == count) meeting->all_in.notify_all();
-      meeting->all_in.wait_for(lock, std::chrono::milliseconds(50), [&] { return meeting->arrived >= count; });
+    pool->start([] {
+      Meeting& meeting = threads_meeting();
+      std::unique_lock lock(meeting.mutex);
+      if (++meeting.arrived == meeting.expected) meeting.all_in.notify_all();
+      meeting.all_in.wait_for(lock, std::chrono::milliseconds(50),
+                              [&] { return meeting.arrived >= meeting.expected; });
     });
   }
 }
