@@ -190,6 +190,48 @@ void Section::read_names(std::string_view* out) const {
   for (std::size_t i = 0; i < palette.size(); ++i) out[i] = palette[i];
 }
 
+void Section::read_biome_cells(std::string_view* out) const {
+  if (!packed_biomes) {
+    const SectionBiomes& cells = *biomes;
+    for (unsigned cell = 0; cell < 64; ++cell) {
+      const std::size_t entry = cells.indices ? (*cells.indices)[cell] : 0;
+      out[cell] = cells.palette[std::min(entry, cells.palette.size() - 1)];
+    }
+    return;
+  }
+  const PackedBiomes& packed = *packed_biomes;
+  const std::size_t last = packed.count - 1;
+  // The entries as decoding them would give, then as `biome_entry` bounds them.
+  std::array<std::uint16_t, 64> entries{};
+  if (packed.words != nullptr) {
+    const unsigned bits = detail::bit_length(last);
+    const std::size_t per_word = 64 / bits;
+    // As many words as were checked to be there.
+    (void)detail::unpack_indices(detail::BigEndianWords{packed.words}, (64 + per_word - 1) / per_word, bits, 64, false,
+                                 last, entries.data());
+  }
+  std::size_t highest = 0;
+  for (std::uint16_t& entry : entries) {
+    entry = static_cast<std::uint16_t>(std::min<std::size_t>(entry, last));
+    highest = std::max<std::size_t>(highest, entry);
+  }
+  // The names up to the highest one a cell takes, each a length and its text.
+  std::array<std::string_view, 64> few;
+  std::vector<std::string_view> many;
+  std::string_view* names = few.data();
+  if (highest >= few.size()) {
+    many.resize(highest + 1);
+    names = many.data();
+  }
+  const std::uint8_t* at = packed.names;
+  for (std::size_t i = 0; i <= highest; ++i) {
+    const std::size_t length = (std::size_t{at[0]} << 8) | at[1];
+    names[i] = std::string_view(reinterpret_cast<const char*>(at + 2), length);
+    at += 2 + length;
+  }
+  for (unsigned cell = 0; cell < 64; ++cell) out[cell] = names[entries[cell]];
+}
+
 bool Section::is_empty() const {
   return !indices && !packed && !packed_palette && (palette.empty() || is_air(palette.front()));
 }
@@ -610,7 +652,9 @@ class OnePass {
   // A section's palette at `depth`: with packed indices, one of many entries laid out as the game
   // writes them and in plain ASCII is passed and left in the document for `names`.
   bool block_palette(unsigned depth, Section& section);
-  bool biomes(unsigned depth, std::optional<SectionBiomes>& out);
+  // A section's biomes at `depth`: with packed indices, a palette of many names is passed and left
+  // in the document with the cells' words.
+  bool biomes(unsigned depth, Section& section);
   // The element of the sections list that goes to `chunk_.sections[at]`.
   bool section(unsigned depth, std::size_t at);
   bool sections(unsigned depth);
@@ -770,9 +814,12 @@ bool OnePass::palette(unsigned depth, Palette& out, std::optional<std::string_vi
   return true;
 }
 
-bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
-  SectionBiomes& biomes = out.emplace();  // in place: a section's biomes are large to move
+bool OnePass::biomes(unsigned depth, Section& section) {
+  std::optional<SectionBiomes>& out = section.biomes;
   bool listed = false;
+  // A list of many texts left in the document: where its first name starts and how many.
+  const std::uint8_t* left_names = nullptr;
+  std::size_t left_count = 0;
   const std::uint8_t* words = nullptr;
   std::size_t count = 0;
   std::uint32_t seen = 0;
@@ -785,7 +832,18 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
       if (!first(seen, 1)) return false;
       if (id == static_cast<std::uint8_t>(Kind::List)) {
         listed = true;
-        if (!palette(depth + 1, biomes.palette, std::nullopt)) return false;
+        if (packed_ && left() >= 5 && at_[0] == static_cast<std::uint8_t>(Kind::String) && i32(at_ + 1) > 1) {
+          // Checked as `palette` reads them, and passed.
+          left_count = static_cast<std::size_t>(i32(at_ + 1));
+          at_ += 5;
+          left_names = at_;
+          for (std::size_t i = 0; i < left_count; ++i) {
+            std::string_view name;
+            if (!text(name)) return false;
+          }
+          continue;
+        }
+        if (!palette(depth + 1, out.emplace().palette, std::nullopt)) return false;
         continue;
       }
     } else if (is(key, "data")) {
@@ -797,10 +855,20 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
     }
     if (!skip(id, depth + 1)) return false;
   }
-  if (!listed || biomes.palette.empty()) {
+  if (left_names != nullptr) {
+    if (words != nullptr) {
+      // The check unpacking the cells would make.
+      const std::size_t per_word = 64 / detail::bit_length(left_count - 1);
+      if (count < (64 + per_word - 1) / per_word) return false;
+    }
+    section.packed_biomes = PackedBiomes{left_names, words, left_count};
+    return true;
+  }
+  if (!listed || !out || out->palette.empty()) {
     out.reset();
     return true;
   }
+  SectionBiomes& biomes = *out;
   if (biomes.palette.size() > 1 && words != nullptr) {
     const std::uint64_t last = biomes.palette.size() - 1;
     std::array<std::uint16_t, 64> cells;  // each one written: an array emplaced would be zeroed first
@@ -869,7 +937,7 @@ bool OnePass::section(unsigned depth, std::size_t at) {
     } else if (is(key, "biomes")) {
       if (!first(seen, 4)) return false;
       if (id == static_cast<std::uint8_t>(Kind::Compound)) {
-        if (!biomes(depth + 1, section.biomes)) return false;
+        if (!biomes(depth + 1, section)) return false;
         continue;
       }
     } else if (is(key, "block_states")) {

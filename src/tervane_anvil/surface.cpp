@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <memory_resource>
 #include <vector>
 
@@ -198,8 +199,8 @@ class Scan {
     const std::uint16_t* indices = nullptr;  // 4,096 of them
     std::size_t entries = 0;
     std::size_t classes = 0;                 // where the section's entries start in `classes_` and `names_`
-    const Section* biome_section = nullptr;  // the first of its y, once found, if it has biomes
-    std::string_view biome;                  // the biome of all its cells, when it has only one
+    const std::string_view* cells = nullptr;  // the biome of each cell, once found, if they differ
+    std::string_view biome;                   // the biome of all its cells, when it has only one
     bool biomes_found = false;
     bool one_biome = false;
     bool empty = false;
@@ -288,14 +289,14 @@ class Scan {
     }
     if (state.one_biome) [[likely]] {
       out.emplace(state.biome);
-    } else if (const Section* section = state.biome_section; section != nullptr && section->biomes) {
-      out.emplace(section->biomes->palette[section->biome_entry(x, static_cast<unsigned>(y & 15), z)]);
+    } else if (state.cells != nullptr) {
+      out.emplace(state.cells[((static_cast<unsigned>(y) >> 2) & 3) * 16 + (z / 4) * 4 + x / 4]);
     } else if (chunk_.biomes) {
       out = chunk_.biome(x, y, z);
     }
   }
   // Where the biomes of section `s` come from: the chunk's older numbers, else the first section
-  // of its y, and whether that section has one biome throughout.
+  // of its y, with the name of each of its cells unless it has one biome throughout.
   [[gnu::noinline]] void find_biomes(SectionState& state, std::size_t s) {
     state.biomes_found = true;
     if (chunk_.biomes) {
@@ -304,20 +305,31 @@ class Scan {
     const auto& sections = chunk_.sections;
     std::size_t first = 0;
     while (sections[first].y != sections[s].y) ++first;
-    if (const auto& biomes = sections[first].biomes) {
-      state.biome_section = &sections[first];
-      if (!biomes->indices || biomes->palette.size() == 1) {
-        state.one_biome = true;
-        state.biome = biomes->palette[0];
-      }
+    const Section& section = sections[first];
+    if (const auto& biomes = section.biomes; biomes && (!biomes->indices || biomes->palette.size() == 1)) {
+      state.one_biome = true;
+      state.biome = biomes->palette[0];
+      return;
     }
+    if (!section.has_biomes()) {
+      return;
+    }
+    std::string_view* cells = std::pmr::polymorphic_allocator<std::string_view>(&memory_).allocate(64);
+    std::uninitialized_value_construct_n(cells, 64);
+    section.read_biome_cells(cells);
+    if (std::all_of(cells + 1, cells + 64, [&](std::string_view name) { return name == cells[0]; })) {
+      state.one_biome = true;
+      state.biome = cells[0];
+      return;
+    }
+    state.cells = cells;
   }
 
   const Chunk& chunk_;
   SeeThrough see_through_;
   // The tables below live here unless the chunk is very tall or its palettes very long: a map
   // scans every chunk it draws, and the heap's large blocks are slow to come by.
-  std::array<std::byte, 8192> room_;
+  std::array<std::byte, 12288> room_;
   std::pmr::monotonic_buffer_resource memory_{room_.data(), room_.size()};
   std::pmr::vector<SectionState> sections_;
   std::pmr::vector<std::uint8_t> classes_{&memory_};
