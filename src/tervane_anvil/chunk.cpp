@@ -460,11 +460,30 @@ class OnePass {
     OnePass reader({packed.list, packed.end}, Indices::Unpacked);
     (void)reader.palette(packed.depth, out, kAir);  // checked when the chunk was decoded
   }
-  // Views into the document of its first `count` names.
+  // Views into the document of its first `count` names. Its entries were checked to be laid out
+  // as `written_entry` passes them: each is walked without checking again.
   static void names(const PackedPalette& packed, std::size_t count, std::string_view* out) {
-    OnePass reader({packed.list, packed.end}, Indices::Unpacked);
-    reader.at_ += 5;  // the list's element id and count
-    for (std::size_t i = 0; i < count; ++i) (void)reader.written_entry_name(packed.depth + 1, out[i]);
+    constexpr std::size_t kName = 7;         // 8, 0, 4, "Name"
+    constexpr std::size_t kProperties = 13;  // 10, 0, 10, "Properties"
+    const std::uint8_t* at = packed.list + 5;  // past the list's element id and count
+    for (std::size_t i = 0; i < count; ++i) {
+      at += kName;
+      const std::size_t length = u16(at);
+      out[i] = std::string_view(reinterpret_cast<const char*>(at + 2), length);
+      at += 2 + length;
+      if (*at != 0) {
+        at += kProperties;
+        for (std::uint8_t id = *at++; id != 0; id = *at++) {
+          at += 2 + u16(at);
+          if (id == static_cast<std::uint8_t>(Kind::String)) {
+            at += 2 + u16(at);
+          } else {
+            at = *tervane_nbt::skip_payload(id, packed.depth + 3, at, packed.end);  // as `skip_texts` passed it
+          }
+        }
+      }
+      ++at;  // the entry's end
+    }
   }
 
   // Nothing where the indexed road has to answer.

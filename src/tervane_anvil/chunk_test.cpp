@@ -445,7 +445,8 @@ TEST(Chunk, InPlaceDecodingFollowsTheTreeInAnyEntryOrder) {
 }
 
 // Palette entries laid out as the game writes them, a name and then its properties, and near
-// misses of that layout: each decodes in place as its tree does.
+// misses of that layout: each decodes in place as its tree does, its names read alike when left
+// in the document.
 TEST(Chunk, InPlacePaletteEntriesFollowTheTreeInEveryLayout) {
   const Entry name = entry("Name", Tag("minecraft:oak_leaves"));
   const Entry properties = entry("Properties", {entry("distance", Tag("1")), entry("persistent", Tag("false"))});
@@ -477,6 +478,15 @@ TEST(Chunk, InPlacePaletteEntriesFollowTheTreeInEveryLayout) {
     auto tree = Chunk::from_nbt(*root);
     ASSERT_TRUE(tree.has_value()) << label;
     EXPECT_TRUE(Chunk::from_document(bytes) == tree) << label;
+    // Left in the document by a packed decoding, the names read back as the tree's.
+    auto packed = Chunk::from_document(bytes, Indices::Packed);
+    ASSERT_TRUE(packed.has_value()) << label;
+    ASSERT_EQ(packed->sections.size(), tree->sections.size()) << label;
+    for (std::size_t s = 0; s < packed->sections.size(); ++s) {
+      std::vector<std::string_view> read(packed->sections[s].palette_size());
+      packed->sections[s].read_names(read.data());
+      EXPECT_TRUE(std::ranges::equal(read, tree->sections[s].palette)) << label;
+    }
   }
 }
 
