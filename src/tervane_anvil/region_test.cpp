@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "tervane_anvil/chunk.hpp"
@@ -315,6 +317,13 @@ TEST(Region, PackedSectionsReadAsUnpackedOnes) {
     surface::columns(*packed, clear, from_packed);
     surface::columns(*unpacked, clear, from_unpacked);
     ASSERT_EQ(from_packed, from_unpacked) << i;
+    // Numbered alike, one name to a number.
+    std::map<std::uint32_t, std::string_view> named;
+    for (std::size_t c = 0; c < 256; ++c) {
+      if (!from_packed[c]) continue;
+      ASSERT_EQ(from_packed[c]->entry, from_unpacked[c]->entry) << i << ' ' << c;
+      ASSERT_EQ(named.try_emplace(from_packed[c]->entry, from_packed[c]->block).first->second, from_packed[c]->block);
+    }
   }
   // Values spanning words, as before 1.16: 5 bits for 17 entries, 4,096 of them in 320 words.
   std::vector<std::string> palette(17);

@@ -105,7 +105,9 @@ class Scan {
       }
       const auto top = static_cast<std::int32_t>(bottom + local);
       Column& found = out.emplace();
-      found.block = names_[state.classes + column[static_cast<std::size_t>(local) * 256]];
+      const std::size_t entry = state.classes + column[static_cast<std::size_t>(local) * 256];
+      found.block = names_[entry];
+      found.entry = static_cast<std::uint32_t>(entry);
       biome(found.biome, s, x, top, z);
       found.y = top;
       found.water_depth = wet ? water_top - top : 0;
@@ -114,6 +116,7 @@ class Scan {
     if (wet) {
       Column& found = out.emplace();
       found.block = kWater;
+      found.entry = static_cast<std::uint32_t>(names_.size());
       biome(found.biome, water_section, x, water_top, z);
       found.y = water_top;
     }
@@ -177,6 +180,7 @@ class Scan {
             const auto top = static_cast<std::int32_t>(bottom + local);
             Column& found = out.emplace();
             found.block = kind_names[entry];
+            found.entry = static_cast<std::uint32_t>(state.classes + entry);
             biome(found.biome, s, x, top, z);
             found.y = top;
             found.water_depth = water_top ? *water_top - top : 0;
@@ -188,6 +192,7 @@ class Scan {
     if (water_top) {
       Column& found = out.emplace();
       found.block = kWater;
+      found.entry = static_cast<std::uint32_t>(names_.size());
       biome(found.biome, water_section, x, *water_top, z);
       found.y = *water_top;
     }

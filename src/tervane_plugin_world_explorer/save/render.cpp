@@ -25,10 +25,9 @@ std::uint8_t blend(std::uint8_t over, std::uint8_t under, double a) {
   return static_cast<std::uint8_t>(std::min(std::lround(a * over + (1 - a) * under), 255L));
 }
 
-// Lookups by name for one chunk at a time. A column's block and biome are views into the chunk's
-// palettes, so a name met again has the same address and length: it is found by its address in a
-// small table instead of hashing the name, for the palette entry the scan asked about and for every
-// column it then tops.
+// Lookups by name for one chunk at a time. A column's biome is a view into the chunk's palettes
+// (or its document), so a name met again has the same address and length: it is found by its
+// address in a small table instead of hashing the name, for every column it tops.
 template <class T>
 class ChunkNames {
  public:
@@ -74,6 +73,28 @@ class ChunkNames {
   Entry last_;
   std::uint64_t generation_ = 1;
   std::size_t used_ = 0;
+};
+
+// The colour-table blocks of one chunk's palette entries, by the number the surface scan gives
+// each: a column's block is then one load, looked up by name once for each entry met.
+class ChunkEntries {
+ public:
+  void clear() { ++generation_; }
+  template <class Find>
+  const colors::Block* get(const tervane_anvil::surface::Column& top, const Find& find) {
+    if (top.entry >= entries_.size()) entries_.resize(std::size_t{top.entry} + 1);
+    Entry& entry = entries_[top.entry];
+    if (entry.generation != generation_) entry = Entry{generation_, find(top.block)};
+    return entry.block;
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t generation = 0;
+    const colors::Block* block = nullptr;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(256);
+  std::uint64_t generation_ = 1;
 };
 
 // Names looked up in a colour table, by their text, for the whole tile: every chunk names the same
@@ -194,14 +215,12 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   bool any = false;
 
   const colors::Block* water = table.block("minecraft:water");
-  ChunkNames<const colors::Block*> blocks;
+  ChunkEntries blocks;
   ChunkNames<const colors::Tint*> tints;
   TileNames<const colors::Block*> tile_blocks;
   TileNames<const colors::Tint*> tile_tints;
-  const auto block_of = [&](std::string_view name) {
-    return blocks.get(name, [&](std::string_view n) {
-      return tile_blocks.get(n, [&table](std::string_view m) { return table.block(m); });
-    });
+  const auto block_named = [&](std::string_view name) {
+    return tile_blocks.get(name, [&table](std::string_view m) { return table.block(m); });
   };
   const auto tint_of = [&](std::optional<std::string_view> biome) -> const colors::Tint& {
     if (!biome) return table.tint(std::nullopt);
@@ -209,8 +228,9 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       return tile_tints.get(n, [&table](std::string_view m) { return &table.tint(m); });
     });
   };
+  // Asked once for each palette entry a column reaches.
   const auto see_through = [&](std::string_view name) {
-    const colors::Block* block = block_of(name);
+    const colors::Block* block = block_named(name);
     return block != nullptr && (block->kind & colors::see_through) != 0;
   };
   constexpr std::uint8_t tinted = colors::grass_tinted | colors::foliage_tinted | colors::water_tinted;
@@ -244,7 +264,7 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       std::uint32_t rgb = packed(bare_column_color);
       if (const auto& top = tops[i]) {
         const colors::Tint* tint = nullptr;
-        if (const colors::Block* block = block_of(top->block)) {
+        if (const colors::Block* block = blocks.get(*top, block_named)) {
           if ((block->kind & tinted) == 0) {
             rgb = packed({block->red, block->green, block->blue});
           } else if (tint = &tint_of(top->biome); block == last_block && tint == last_tint) {
