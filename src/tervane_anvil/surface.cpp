@@ -46,8 +46,13 @@ class Scan {
       falling_ = falling_ && (s == 0 || state.bottom < sections_[s - 1].bottom);
       steps_ = steps_ && state.bottom == sections_[0].bottom - 16 * static_cast<std::int64_t>(s);
     }
+    steps_ = steps_ && !sections_.empty();
+    top_ = sections_.empty() ? 0 : sections_.front().bottom;
     classes_.assign(entries, Unknown);
-    names_.resize(entries);
+    // Each filled before it is read, when a column first reaches its section.
+    names_ = std::pmr::polymorphic_allocator<std::string_view>(&memory_).allocate(entries + 1);
+    std::uninitialized_default_construct_n(names_, entries + 1);
+    entries_ = entries;
   }
 
   // A column under open sky into `out`, left as it is when there is none. Nothing above hides
@@ -116,7 +121,7 @@ class Scan {
     if (wet) {
       Column& found = out.emplace();
       found.block = kWater;
-      found.entry = static_cast<std::uint32_t>(names_.size());
+      found.entry = static_cast<std::uint32_t>(entries_);
       biome(found.biome, water_section, x, water_top, z);
       found.y = water_top;
     }
@@ -132,7 +137,7 @@ class Scan {
     const std::size_t count = sections_.size();
     const SectionState* states = sections_.data();
     std::uint8_t* classes = classes_.data();
-    std::string_view* names = names_.data();
+    std::string_view* names = names_;
     std::size_t s = first_below(max_y);
     for (; s < count; ++s) {
       const SectionState& state = states[s];
@@ -192,7 +197,7 @@ class Scan {
     if (water_top) {
       Column& found = out.emplace();
       found.block = kWater;
-      found.entry = static_cast<std::uint32_t>(names_.size());
+      found.entry = static_cast<std::uint32_t>(entries_);
       biome(found.biome, water_section, x, *water_top, z);
       found.y = *water_top;
     }
@@ -234,7 +239,7 @@ class Scan {
       return;
     }
     state.named = true;
-    chunk_.sections[s].read_names(names_.data() + state.classes);
+    chunk_.sections[s].read_names(names_ + state.classes);
   }
 
   // Every entry of section `s` its class at once, and whether the section stops a column.
@@ -244,7 +249,7 @@ class Scan {
     unpack(s);
     name(s);
     std::uint8_t* kinds = classes_.data() + state.classes;
-    std::string_view* kind_names = names_.data() + state.classes;
+    std::string_view* kind_names = names_ + state.classes;
     bool passes = true;
     bool passes_wet = true;
     for (std::size_t entry = 0; entry < state.entries; ++entry) {
@@ -269,13 +274,12 @@ class Scan {
   // sections come from the top down without gaps, as a decoded chunk's do, else by halves, else
   // from the first. The sections passed are those the scan would pass.
   std::size_t first_below(std::int32_t max_y) const {
+    if (steps_) [[likely]] {
+      const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
+      return floor >= top_ ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top_ - floor) >> 4));
+    }
     if (sections_.empty() || !falling_) {
       return 0;
-    }
-    const std::int64_t top = sections_.front().bottom;
-    if (steps_) {
-      const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
-      return floor >= top ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top - floor) >> 4));
     }
     return static_cast<std::size_t>(
         std::partition_point(sections_.begin(), sections_.end(),
@@ -340,10 +344,12 @@ class Scan {
   std::pmr::vector<std::uint8_t> classes_{&memory_};
   // Each entry's name, read when a column first reaches its section: what a column found is named
   // from here, without going through its section's palette (which may still be in the document).
-  std::pmr::vector<std::string_view> names_{&memory_};
+  std::string_view* names_ = nullptr;
+  std::size_t entries_ = 0;  // of all sections, the number a column of water alone is given
   std::vector<BlockIndices> unpacked_;  // of the sections decoded packed that a column reached
   bool falling_ = true;  // each section lower than the one before
-  bool steps_ = true;    // and each right below it
+  bool steps_ = true;    // and each right below it, and there are some
+  std::int64_t top_ = 0;  // the bottom of the first section
 };
 
 }  // namespace
