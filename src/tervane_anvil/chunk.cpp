@@ -591,6 +591,15 @@ class OnePass {
     return true;
   }
   bool skip(std::uint8_t id, unsigned depth) {
+    if (id == static_cast<std::uint8_t>(Kind::ByteArray) && depth <= tervane_nbt::kMaxDepth) {
+      // A section's light, passed here as `skip_payload` would pass it, without the call.
+      if (left() < 4) return false;
+      const std::int32_t n = i32(at_);
+      const std::size_t count = n < 0 ? 0 : static_cast<std::size_t>(n);
+      if (count > left() - 4) return false;
+      at_ += 4 + count;
+      return true;
+    }
     auto after = tervane_nbt::skip_payload(id, depth, at_, end_);
     if (!after) return false;
     at_ = *after;
@@ -942,7 +951,11 @@ bool OnePass::section(unsigned depth, std::size_t at) {
     std::string_view key;
     if (!entry(id, key)) return false;
     if (id == 0) break;
-    if (is(key, "Y")) {
+    // Keys told apart by their length first, in one branch: which ones a section has varies.
+    constexpr std::uint32_t kKeyLengths = (1u << 1) | (1u << 6) | (1u << 12);  // "Y", "biomes", "block_states"
+    if (const std::size_t length = key.size(); length > 12 || ((kKeyLengths >> length) & 1) == 0) {
+      // none of them: light, most often
+    } else if (is(key, "Y")) {
       if (!first(seen, 1)) return false;
       if (id >= 1 && id <= 4) {
         std::int64_t value = 0;
@@ -1216,17 +1229,21 @@ bool Chunk::is_complete() const {
   return false;
 }
 
+bool Chunk::heightmap_values(Heightmap kind, std::uint16_t* out) const {
+  auto stored = std::find_if(heightmaps.begin(), heightmaps.end(), [&](const auto& p) { return p.first == kind; });
+  auto bits =
+      stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
+  // At most 16 bits each, as `unpack_bits` would give them.
+  return bits && detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits,
+                                        kColumns, data_version < kNoSpanning, 0xFFFF, out);
+}
+
 std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Heightmap kind) const {
   // Every path returns this one object, so that it is filled where it is returned instead of
   // being built on the stack and copied out, 2 KiB for each call.
   std::optional<std::array<std::optional<std::int32_t>, 256>> heights(std::in_place);
-  auto stored = std::find_if(heightmaps.begin(), heightmaps.end(), [&](const auto& p) { return p.first == kind; });
-  auto bits =
-      stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
-  // At most 16 bits each: unpacked on the stack, as `unpack_bits` would give them.
   std::array<std::uint16_t, kColumns> values;
-  if (!bits || !detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits,
-                                       kColumns, data_version < kNoSpanning, 0xFFFF, values.data())) {
+  if (!heightmap_values(kind, values.data())) {
     heights.reset();
     return heights;
   }

@@ -180,6 +180,9 @@ struct Chunk {
   bool is_complete() const;
   // 256 heights indexed z * 16 + x, each the y of the highest counted block or nothing.
   std::optional<std::array<std::optional<std::int32_t>, 256>> heightmap(Heightmap kind) const;
+  // The same as stored, into `out` (256 of them): each the height above `min_y - 1`, 0 for none.
+  // False, with `out` unspecified, where `heightmap` gives nothing.
+  bool heightmap_values(Heightmap kind, std::uint16_t* out) const;
   std::optional<std::string_view> biome(unsigned x, std::int32_t y, unsigned z) const;
 
   friend bool operator==(const Chunk&, const Chunk&) = default;

@@ -378,17 +378,19 @@ std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_th
 }
 
 void columns(const Chunk& chunk, SeeThrough see_through, std::vector<std::optional<Column>>& out) {
-  const auto heights = chunk.heightmap(Heightmap::WorldSurface);
+  // The heights as stored, turned into a y for each column as `Chunk::heightmap` would give it.
+  std::array<std::uint16_t, 256> heights;
+  const bool bounded = chunk.heightmap_values(Heightmap::WorldSurface, heights.data());
+  const std::int64_t below = std::int64_t{chunk.min_y} - 1;
   Scan scan(chunk, see_through);
   out.resize(256);
   for (unsigned i = 0; i < 256; ++i) {
-    const unsigned x = i % 16;
-    const unsigned z = i / 16;
     out[i].reset();
-    if (!heights) {
-      scan.open_column(x, z, kWholeColumn, out[i]);
-    } else if (const auto max_y = (*heights)[i]) {
-      scan.open_column(x, z, *max_y, out[i]);
+    if (!bounded) {
+      scan.open_column(i % 16, i / 16, kWholeColumn, out[i]);
+    } else if (heights[i] != 0) {
+      const std::int64_t max_y = std::min<std::int64_t>(below + heights[i], kWholeColumn);  // never below min_y - 1
+      scan.open_column(i % 16, i / 16, static_cast<std::int32_t>(max_y), out[i]);
     }
   }
 }
