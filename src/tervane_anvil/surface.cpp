@@ -326,7 +326,11 @@ class Scan {
     std::string_view* cells = std::pmr::polymorphic_allocator<std::string_view>(&memory_).allocate(64);
     std::uninitialized_value_construct_n(cells, 64);
     section.read_biome_cells(cells);
-    if (std::all_of(cells + 1, cells + 64, [&](std::string_view name) { return name == cells[0]; })) {
+    // The same entry gives the same view: the text is compared only between different ones.
+    const auto same = [&](std::string_view name) {
+      return (name.data() == cells[0].data() && name.size() == cells[0].size()) || name == cells[0];
+    };
+    if (std::all_of(cells + 1, cells + 64, same)) {
       state.one_biome = true;
       state.biome = cells[0];
       return;

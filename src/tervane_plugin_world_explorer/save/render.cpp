@@ -19,6 +19,7 @@ namespace {
 using tervane_plugin_api::map::ImageData;
 
 constexpr std::size_t side = 256;
+constexpr std::size_t document_room = 256 * 1024;  // the game's chunks inflated, nearly all
 constexpr std::uint8_t covered = 255;
 
 std::uint8_t blend(std::uint8_t over, std::uint8_t under, double a) {
@@ -211,7 +212,9 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   std::array<std::int32_t, side> north_height{};
   std::array<std::uint8_t, side> north_known{};
   std::set<std::string, std::less<>> unlisted;
-  std::vector<std::uint8_t> buffer;
+  // Room for the chunks of a tile from the first: a chunk larger than the reader's first room
+  // would be inflated twice, and the room then grown by copying.
+  std::vector<std::uint8_t> buffer(document_room);
   bool any = false;
 
   const colors::Block* water = table.block("minecraft:water");
