@@ -150,6 +150,8 @@ constexpr Scale scale_by(unsigned factor) {
 }
 constexpr Scale level_scale = scale_by(220);
 constexpr Scale lower_scale = scale_by(180);
+constexpr Scale higher_scale = scale_by(255);  // unchanged
+constexpr std::array<const Scale*, 3> scales = {&level_scale, &lower_scale, &higher_scale};
 
 // Colours as 0xRRGGBB within the drawing: a colour built up byte by byte in memory and read back
 // whole stalls the processor, once for every column.
@@ -289,18 +291,17 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
           }
           rgb = laid_over.get(rgb, last_water, top->water_depth);
         }
+        // Chosen without a branch: whether a column is above, level with or below the one to its
+        // north changes from pixel to pixel.
         const std::int32_t height = top->y + top->water_depth;
-        const Scale* scale = &level_scale;
-        if (north_known[column] != 0) {
-          if (height > north_height[column]) scale = nullptr;
-          if (height < north_height[column]) scale = &lower_scale;
-        }
+        const bool known = north_known[column] != 0;
+        const Scale& scale = *scales[known && height > north_height[column]   ? 2
+                                     : known && height < north_height[column] ? 1
+                                                                              : 0];
         north_height[column] = height;
         north_known[column] = 1;
-        if (scale != nullptr) {
-          rgb = (std::uint32_t{(*scale)[rgb >> 16]} << 16) | (std::uint32_t{(*scale)[(rgb >> 8) & 0xFF]} << 8) |
-                std::uint32_t{(*scale)[rgb & 0xFF]};
-        }
+        rgb = (std::uint32_t{scale[rgb >> 16]} << 16) | (std::uint32_t{scale[(rgb >> 8) & 0xFF]} << 8) |
+              std::uint32_t{scale[rgb & 0xFF]};
       } else {
         north_known[column] = 0;
       }
