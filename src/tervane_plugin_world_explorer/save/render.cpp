@@ -188,6 +188,26 @@ class UnderWater {
   std::array<Slot, 256> slots_{};
 };
 
+// Tinted colours of the blocks and tints met last, a few dozen of them: the ground mixes a few
+// blocks of a few biomes, and a column's most often differ from the column's before.
+class Tinted {
+ public:
+  std::uint32_t get(const colors::Block& block, const colors::Tint& tint) {
+    const auto key = reinterpret_cast<std::uintptr_t>(&block) ^ (reinterpret_cast<std::uintptr_t>(&tint) << 7);
+    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 58)];
+    if (slot.block != &block || slot.tint != &tint) slot = Slot{&block, &tint, packed(colors::Table::color(block, tint))};
+    return slot.rgb;
+  }
+
+ private:
+  struct Slot {
+    const colors::Block* block = nullptr;
+    const colors::Tint* tint = nullptr;
+    std::uint32_t rgb = 0;
+  };
+  std::array<Slot, 64> slots_{};
+};
+
 // A record with neither a status nor any section is something other than a chunk: drawn, it
 // would paint a chunk of bare columns over whatever the world has there.
 bool is_chunk(const tervane_anvil::Chunk& chunk) { return chunk.status || !chunk.sections.empty(); }
@@ -241,10 +261,8 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   constexpr std::uint8_t tinted = colors::grass_tinted | colors::foliage_tinted | colors::water_tinted;
   std::vector<std::optional<tervane_anvil::surface::Column>> tops(256);
   UnderWater laid_over;
-  // The colours of the column before, which the next one most often shares.
-  const colors::Block* last_block = nullptr;
-  const colors::Tint* last_tint = nullptr;
-  std::uint32_t last_rgb = 0;
+  Tinted tinted_colors;
+  // The water colour of the column before, which the next one most often shares.
   const colors::Tint* last_water_tint = nullptr;
   std::uint32_t last_water = 0;
 
@@ -272,12 +290,9 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
         if (const colors::Block* block = blocks.get(*top, block_named)) {
           if ((block->kind & tinted) == 0) {
             rgb = packed({block->red, block->green, block->blue});
-          } else if (tint = &tint_of(top->biome); block == last_block && tint == last_tint) {
-            rgb = last_rgb;
           } else {
-            rgb = last_rgb = packed(colors::Table::color(*block, *tint));
-            last_block = block;
-            last_tint = tint;
+            tint = &tint_of(top->biome);
+            rgb = tinted_colors.get(*block, *tint);
           }
         } else {
           rgb = packed(unlisted_color);
