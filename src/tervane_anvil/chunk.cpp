@@ -952,8 +952,8 @@ bool OnePass::section(unsigned depth, std::size_t at) {
     if (!entry(id, key)) return false;
     if (id == 0) break;
     // Keys told apart by their length first, in one branch: which ones a section has varies.
-    constexpr std::uint32_t kKeyLengths = (1u << 1) | (1u << 6) | (1u << 12);  // "Y", "biomes", "block_states"
-    if (const std::size_t length = key.size(); length > 12 || ((kKeyLengths >> length) & 1) == 0) {
+    constexpr std::uint32_t key_lengths = (1u << 1) | (1u << 6) | (1u << 12);  // "Y", "biomes", "block_states"
+    if (const std::size_t length = key.size(); length > 12 || ((key_lengths >> length) & 1) == 0) {
       // none of them: light, most often
     } else if (is(key, "Y")) {
       if (!first(seen, 1)) return false;
