@@ -190,6 +190,48 @@ void Section::read_names(std::string_view* out) const {
   for (std::size_t i = 0; i < palette.size(); ++i) out[i] = palette[i];
 }
 
+void Section::read_biome_cells(std::string_view* out) const {
+  if (!packed_biomes) {
+    const SectionBiomes& cells = *biomes;
+    for (unsigned cell = 0; cell < 64; ++cell) {
+      const std::size_t entry = cells.indices ? (*cells.indices)[cell] : 0;
+      out[cell] = cells.palette[std::min(entry, cells.palette.size() - 1)];
+    }
+    return;
+  }
+  const PackedBiomes& packed = *packed_biomes;
+  const std::size_t last = packed.count - 1;
+  // The entries as decoding them would give, then as `biome_entry` bounds them.
+  std::array<std::uint16_t, 64> entries{};
+  if (packed.words != nullptr) {
+    const unsigned bits = detail::bit_length(last);
+    const std::size_t per_word = 64 / bits;
+    // As many words as were checked to be there.
+    (void)detail::unpack_indices(detail::BigEndianWords{packed.words}, (64 + per_word - 1) / per_word, bits, 64, false,
+                                 last, entries.data());
+  }
+  std::size_t highest = 0;
+  for (std::uint16_t& entry : entries) {
+    entry = static_cast<std::uint16_t>(std::min<std::size_t>(entry, last));
+    highest = std::max<std::size_t>(highest, entry);
+  }
+  // The names up to the highest one a cell takes, each a length and its text.
+  std::array<std::string_view, 64> few;
+  std::vector<std::string_view> many;
+  std::string_view* names = few.data();
+  if (highest >= few.size()) {
+    many.resize(highest + 1);
+    names = many.data();
+  }
+  const std::uint8_t* at = packed.names;
+  for (std::size_t i = 0; i <= highest; ++i) {
+    const std::size_t length = (std::size_t{at[0]} << 8) | at[1];
+    names[i] = std::string_view(reinterpret_cast<const char*>(at + 2), length);
+    at += 2 + length;
+  }
+  for (unsigned cell = 0; cell < 64; ++cell) out[cell] = names[entries[cell]];
+}
+
 bool Section::is_empty() const {
   return !indices && !packed && !packed_palette && (palette.empty() || is_air(palette.front()));
 }
@@ -418,11 +460,30 @@ class OnePass {
     OnePass reader({packed.list, packed.end}, Indices::Unpacked);
     (void)reader.palette(packed.depth, out, kAir);  // checked when the chunk was decoded
   }
-  // Views into the document of its first `count` names.
+  // Views into the document of its first `count` names. Its entries were checked to be laid out
+  // as `written_entry` passes them: each is walked without checking again.
   static void names(const PackedPalette& packed, std::size_t count, std::string_view* out) {
-    OnePass reader({packed.list, packed.end}, Indices::Unpacked);
-    reader.at_ += 5;  // the list's element id and count
-    for (std::size_t i = 0; i < count; ++i) (void)reader.written_entry_name(packed.depth + 1, out[i]);
+    constexpr std::size_t kName = 7;         // 8, 0, 4, "Name"
+    constexpr std::size_t kProperties = 13;  // 10, 0, 10, "Properties"
+    const std::uint8_t* at = packed.list + 5;  // past the list's element id and count
+    for (std::size_t i = 0; i < count; ++i) {
+      at += kName;
+      const std::size_t length = u16(at);
+      out[i] = std::string_view(reinterpret_cast<const char*>(at + 2), length);
+      at += 2 + length;
+      if (*at != 0) {
+        at += kProperties;
+        for (std::uint8_t id = *at++; id != 0; id = *at++) {
+          at += 2 + u16(at);
+          if (id == static_cast<std::uint8_t>(Kind::String)) {
+            at += 2 + u16(at);
+          } else {
+            at = *tervane_nbt::skip_payload(id, packed.depth + 3, at, packed.end);  // as `skip_texts` passed it
+          }
+        }
+      }
+      ++at;  // the entry's end
+    }
   }
 
   // Nothing where the indexed road has to answer.
@@ -530,6 +591,15 @@ class OnePass {
     return true;
   }
   bool skip(std::uint8_t id, unsigned depth) {
+    if (id == static_cast<std::uint8_t>(Kind::ByteArray) && depth <= tervane_nbt::kMaxDepth) {
+      // A section's light, passed here as `skip_payload` would pass it, without the call.
+      if (left() < 4) return false;
+      const std::int32_t n = i32(at_);
+      const std::size_t count = n < 0 ? 0 : static_cast<std::size_t>(n);
+      if (count > left() - 4) return false;
+      at_ += 4 + count;
+      return true;
+    }
     auto after = tervane_nbt::skip_payload(id, depth, at_, end_);
     if (!after) return false;
     at_ = *after;
@@ -610,7 +680,9 @@ class OnePass {
   // A section's palette at `depth`: with packed indices, one of many entries laid out as the game
   // writes them and in plain ASCII is passed and left in the document for `names`.
   bool block_palette(unsigned depth, Section& section);
-  bool biomes(unsigned depth, std::optional<SectionBiomes>& out);
+  // A section's biomes at `depth`: with packed indices, a palette of many names is passed and left
+  // in the document with the cells' words.
+  bool biomes(unsigned depth, Section& section);
   // The element of the sections list that goes to `chunk_.sections[at]`.
   bool section(unsigned depth, std::size_t at);
   bool sections(unsigned depth);
@@ -770,9 +842,12 @@ bool OnePass::palette(unsigned depth, Palette& out, std::optional<std::string_vi
   return true;
 }
 
-bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
-  SectionBiomes& biomes = out.emplace();  // in place: a section's biomes are large to move
+bool OnePass::biomes(unsigned depth, Section& section) {
+  std::optional<SectionBiomes>& out = section.biomes;
   bool listed = false;
+  // A list of many texts left in the document: where its first name starts and how many.
+  const std::uint8_t* left_names = nullptr;
+  std::size_t left_count = 0;
   const std::uint8_t* words = nullptr;
   std::size_t count = 0;
   std::uint32_t seen = 0;
@@ -785,7 +860,18 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
       if (!first(seen, 1)) return false;
       if (id == static_cast<std::uint8_t>(Kind::List)) {
         listed = true;
-        if (!palette(depth + 1, biomes.palette, std::nullopt)) return false;
+        if (packed_ && left() >= 5 && at_[0] == static_cast<std::uint8_t>(Kind::String) && i32(at_ + 1) > 1) {
+          // Checked as `palette` reads them, and passed.
+          left_count = static_cast<std::size_t>(i32(at_ + 1));
+          at_ += 5;
+          left_names = at_;
+          for (std::size_t i = 0; i < left_count; ++i) {
+            std::string_view name;
+            if (!text(name)) return false;
+          }
+          continue;
+        }
+        if (!palette(depth + 1, out.emplace().palette, std::nullopt)) return false;
         continue;
       }
     } else if (is(key, "data")) {
@@ -797,10 +883,20 @@ bool OnePass::biomes(unsigned depth, std::optional<SectionBiomes>& out) {
     }
     if (!skip(id, depth + 1)) return false;
   }
-  if (!listed || biomes.palette.empty()) {
+  if (left_names != nullptr) {
+    if (words != nullptr) {
+      // The check unpacking the cells would make.
+      const std::size_t per_word = 64 / detail::bit_length(left_count - 1);
+      if (count < (64 + per_word - 1) / per_word) return false;
+    }
+    section.packed_biomes = PackedBiomes{left_names, words, left_count};
+    return true;
+  }
+  if (!listed || !out || out->palette.empty()) {
     out.reset();
     return true;
   }
+  SectionBiomes& biomes = *out;
   if (biomes.palette.size() > 1 && words != nullptr) {
     const std::uint64_t last = biomes.palette.size() - 1;
     std::array<std::uint16_t, 64> cells;  // each one written: an array emplaced would be zeroed first
@@ -855,7 +951,11 @@ bool OnePass::section(unsigned depth, std::size_t at) {
     std::string_view key;
     if (!entry(id, key)) return false;
     if (id == 0) break;
-    if (is(key, "Y")) {
+    // Keys told apart by their length first, in one branch: which ones a section has varies.
+    constexpr std::uint32_t key_lengths = (1u << 1) | (1u << 6) | (1u << 12);  // "Y", "biomes", "block_states"
+    if (const std::size_t length = key.size(); length > 12 || ((key_lengths >> length) & 1) == 0) {
+      // none of them: light, most often
+    } else if (is(key, "Y")) {
       if (!first(seen, 1)) return false;
       if (id >= 1 && id <= 4) {
         std::int64_t value = 0;
@@ -869,7 +969,7 @@ bool OnePass::section(unsigned depth, std::size_t at) {
     } else if (is(key, "biomes")) {
       if (!first(seen, 4)) return false;
       if (id == static_cast<std::uint8_t>(Kind::Compound)) {
-        if (!biomes(depth + 1, section.biomes)) return false;
+        if (!biomes(depth + 1, section)) return false;
         continue;
       }
     } else if (is(key, "block_states")) {
@@ -1129,17 +1229,21 @@ bool Chunk::is_complete() const {
   return false;
 }
 
+bool Chunk::heightmap_values(Heightmap kind, std::uint16_t* out) const {
+  auto stored = std::find_if(heightmaps.begin(), heightmaps.end(), [&](const auto& p) { return p.first == kind; });
+  auto bits =
+      stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
+  // At most 16 bits each, as `unpack_bits` would give them.
+  return bits && detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits,
+                                        kColumns, data_version < kNoSpanning, 0xFFFF, out);
+}
+
 std::optional<std::array<std::optional<std::int32_t>, 256>> Chunk::heightmap(Heightmap kind) const {
   // Every path returns this one object, so that it is filled where it is returned instead of
   // being built on the stack and copied out, 2 KiB for each call.
   std::optional<std::array<std::optional<std::int32_t>, 256>> heights(std::in_place);
-  auto stored = std::find_if(heightmaps.begin(), heightmaps.end(), [&](const auto& p) { return p.first == kind; });
-  auto bits =
-      stored == heightmaps.end() ? std::nullopt : heightmap_bits(stored->second.size(), data_version < kNoSpanning);
-  // At most 16 bits each: unpacked on the stack, as `unpack_bits` would give them.
   std::array<std::uint16_t, kColumns> values;
-  if (!bits || !detail::unpack_indices(detail::NativeWords{stored->second.data()}, stored->second.size(), *bits,
-                                       kColumns, data_version < kNoSpanning, 0xFFFF, values.data())) {
+  if (!heightmap_values(kind, values.data())) {
     heights.reset();
     return heights;
   }

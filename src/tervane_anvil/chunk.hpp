@@ -80,9 +80,20 @@ struct PackedPalette {
   friend bool operator==(const PackedPalette&, const PackedPalette&) = default;
 };
 
+// A section's biomes of more than one name left unread in the document it was decoded from: the
+// `count` names of its palette, plain ASCII texts one after another, and the words of its 64
+// cells, which the decoder has checked are enough.
+struct PackedBiomes {
+  const std::uint8_t* names = nullptr;  // the first name's length
+  const std::uint8_t* words = nullptr;
+  std::size_t count = 0;
+  friend bool operator==(const PackedBiomes&, const PackedBiomes&) = default;
+};
+
 // Whether decoding a chunk unpacks every section's indices, or leaves them packed in the
 // document for a reader that looks at a few sections only (a map's surface); then the palettes
-// of sections with packed indices are left there too, most of them never read.
+// of sections with packed indices are left there too, and biomes of more than one name, most of
+// them never read.
 enum class Indices : std::uint8_t { Unpacked, Packed };
 
 struct Section {
@@ -96,6 +107,9 @@ struct Section {
   // In place of `indices` when decoded with `Indices::Packed`; good while the document lives.
   std::optional<PackedIndices> packed;
   std::optional<SectionBiomes> biomes;
+  // In place of `biomes` for a section decoded with `Indices::Packed`; good while the document
+  // lives.
+  std::optional<PackedBiomes> packed_biomes;
   // Covers block y from 16 * y to 16 * y + 15.
   std::int32_t y = 0;
 
@@ -105,6 +119,11 @@ struct Section {
   std::optional<std::string_view> biome(unsigned x, unsigned y, unsigned z) const;
   // Where that biome is in `biomes->palette`; only for a section with biomes and x, z below 16.
   std::size_t biome_entry(unsigned x, unsigned y, unsigned z) const;
+  // Whether the section has biomes of its own, read or not.
+  bool has_biomes() const { return biomes || packed_biomes; }
+  // The biome of each of the 64 cells, in the order of `SectionBiomes::indices`, into `out`: views
+  // into `biomes`, or into the document. Only for a section with biomes.
+  void read_biome_cells(std::string_view* out) const;
   // True for a section known to be all air without looking at its blocks one by one.
   bool is_empty() const;
   // The 4,096 indices, from `indices` or `packed`, each at most the last entry; zeros without any.
@@ -128,8 +147,13 @@ inline std::size_t Section::biome_entry(unsigned x, unsigned y, unsigned z) cons
 }
 
 inline std::optional<std::string_view> Section::biome(unsigned x, unsigned y, unsigned z) const {
-  if (!biomes || x > 15 || z > 15) {
+  if (!has_biomes() || x > 15 || z > 15) {
     return std::nullopt;
+  }
+  if (packed_biomes) {
+    std::array<std::string_view, 64> cells;
+    read_biome_cells(cells.data());
+    return cells[static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4];
   }
   return biomes->palette[biome_entry(x, y, z)];
 }
@@ -156,6 +180,9 @@ struct Chunk {
   bool is_complete() const;
   // 256 heights indexed z * 16 + x, each the y of the highest counted block or nothing.
   std::optional<std::array<std::optional<std::int32_t>, 256>> heightmap(Heightmap kind) const;
+  // The same as stored, into `out` (256 of them): each the height above `min_y - 1`, 0 for none.
+  // False, with `out` unspecified, where `heightmap` gives nothing.
+  bool heightmap_values(Heightmap kind, std::uint16_t* out) const;
   std::optional<std::string_view> biome(unsigned x, std::int32_t y, unsigned z) const;
 
   friend bool operator==(const Chunk&, const Chunk&) = default;

@@ -257,6 +257,67 @@ TEST(Chunk, SectionBiomesAreFoundByCell) {
   EXPECT_EQ(chunk->biome(0, 0, 0), std::nullopt);
 }
 
+// Biomes of many names left in the document by a packed decoding read, cell by cell, as the
+// decoded ones: with cells past the palette, without cells, with too few words, with a name
+// outside ASCII, with more names than 16 bits of cells can reach, and in forms kept decoded.
+TEST(Chunk, PackedBiomesReadAsDecodedOnes) {
+  const auto texts = [](std::size_t n) {
+    Tag::List list;
+    for (std::size_t i = 0; i < n; ++i) list.push_back(Tag("b:biome_" + std::to_string(i)));
+    return Tag(std::move(list));
+  };
+  const auto cells = [](unsigned bits, std::size_t words, std::uint64_t spread) {
+    std::vector<std::uint64_t> values(64);
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = (i * spread) % (std::uint64_t{1} << bits);
+    auto packed = testing::pack(values, bits, false);
+    packed.resize(words);
+    return Tag(Tag::LongArray(packed.begin(), packed.end()));
+  };
+  Tag::List accented = std::get<Tag::List>(texts(3).value());
+  accented[1] = Tag("b:caf\xC3\xA9");
+  const std::vector<std::pair<const char*, Tag::Compound>> cases = {
+      {"one name", {{"palette", texts(1)}}},
+      {"three names", {{"palette", texts(3)}, {"data", cells(2, 2, 5)}}},
+      {"cells past the palette", {{"palette", texts(5)}, {"data", cells(3, 3, 7)}}},
+      {"names without cells", {{"palette", texts(4)}}},
+      {"one word too few", {{"palette", texts(3)}, {"data", cells(2, 1, 5)}}},
+      {"cells that are no long array", {{"palette", texts(3)}, {"data", Tag(Tag::IntArray(8, 1))}}},
+      {"a name outside ASCII", {{"palette", Tag(accented)}, {"data", cells(2, 2, 5)}}},
+      {"more names than 16 bits reach", {{"palette", texts(70000)}, {"data", cells(17, 22, 9001)}}},
+      {"names in compounds", {{"palette", palette_of(3)}, {"data", cells(2, 2, 5)}}},
+      {"no palette", {{"data", cells(2, 2, 5)}}},
+      {"an empty palette", {{"palette", Tag(Tag::List{})}, {"data", cells(2, 2, 5)}}},
+  };
+  for (const auto& [label, biomes] : cases) {
+    Tag section = new_section(-1, palette_of(1));
+    std::get<Tag::Compound>(section.value()).emplace("biomes", Tag(biomes));
+    const auto document = tervane_nbt::to_bytes(new_chunk(3700, {section}));
+    const auto decoded = Chunk::from_document(document);
+    const auto packed = Chunk::from_document(document, Indices::Packed);
+    ASSERT_EQ(packed.has_value(), decoded.has_value()) << label;
+    if (!decoded) {
+      EXPECT_EQ(packed.error(), decoded.error()) << label;
+      continue;
+    }
+    const Section& a = packed->sections.at(0);
+    const Section& b = decoded->sections.at(0);
+    ASSERT_EQ(a.has_biomes(), b.has_biomes()) << label;
+    if (!b.has_biomes()) continue;
+    std::array<std::string_view, 64> read_packed;
+    std::array<std::string_view, 64> read_decoded;
+    a.read_biome_cells(read_packed.data());
+    b.read_biome_cells(read_decoded.data());
+    EXPECT_EQ(read_packed, read_decoded) << label;
+    for (unsigned i = 0; i < 4096; i += 3) {
+      const unsigned x = i % 16, y = i / 256, z = (i / 16) % 16;
+      ASSERT_EQ(a.biome(x, y, z), b.biome(x, y, z)) << label << " " << i;
+      ASSERT_EQ(b.biome(x, y, z), b.biomes->palette[b.biome_entry(x, y, z)]) << label << " " << i;
+      ASSERT_EQ(packed->biome(x, static_cast<std::int32_t>(y) - 16, z), decoded->biome(x, static_cast<std::int32_t>(y) - 16, z))
+          << label << " " << i;
+    }
+  }
+}
+
 TEST(Chunk, OlderLayoutBiomeIds) {
   std::vector<std::int32_t> ids(1024, 1);
   ids[63 * 16] = 175;
@@ -384,7 +445,8 @@ TEST(Chunk, InPlaceDecodingFollowsTheTreeInAnyEntryOrder) {
 }
 
 // Palette entries laid out as the game writes them, a name and then its properties, and near
-// misses of that layout: each decodes in place as its tree does.
+// misses of that layout: each decodes in place as its tree does, its names read alike when left
+// in the document.
 TEST(Chunk, InPlacePaletteEntriesFollowTheTreeInEveryLayout) {
   const Entry name = entry("Name", Tag("minecraft:oak_leaves"));
   const Entry properties = entry("Properties", {entry("distance", Tag("1")), entry("persistent", Tag("false"))});
@@ -416,6 +478,15 @@ TEST(Chunk, InPlacePaletteEntriesFollowTheTreeInEveryLayout) {
     auto tree = Chunk::from_nbt(*root);
     ASSERT_TRUE(tree.has_value()) << label;
     EXPECT_TRUE(Chunk::from_document(bytes) == tree) << label;
+    // Left in the document by a packed decoding, the names read back as the tree's.
+    auto packed = Chunk::from_document(bytes, Indices::Packed);
+    ASSERT_TRUE(packed.has_value()) << label;
+    ASSERT_EQ(packed->sections.size(), tree->sections.size()) << label;
+    for (std::size_t s = 0; s < packed->sections.size(); ++s) {
+      std::vector<std::string_view> read(packed->sections[s].palette_size());
+      packed->sections[s].read_names(read.data());
+      EXPECT_TRUE(std::ranges::equal(read, tree->sections[s].palette)) << label;
+    }
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include <zlib.h>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "tervane_anvil/chunk.hpp"
+#include "tervane_anvil/surface.hpp"
 #include "tervane_anvil/testing/region_writer.hpp"
 #include "tervane_nbt/reader.hpp"
 #include "tervane_nbt/writer.hpp"
@@ -253,9 +256,9 @@ TEST(Region, TheGameShapedRegionDecodesAsTheGameWroteIt) {
   EXPECT_GE(largest_palette, 20u);
 }
 
-// Decoded with its indices left packed, a chunk reads block for block as unpacked, in the layout
-// that fills whole words and in the older one whose values span them; a packed section too short
-// for its blocks fails the chunk as unpacking it would.
+// Decoded with its indices left packed, a chunk reads block for block and biome for biome as
+// unpacked, and its surface alike, in the layout that fills whole words and in the older one whose
+// values span them; a packed section too short for its blocks fails the chunk as unpacking it would.
 TEST(Region, PackedSectionsReadAsUnpackedOnes) {
   const Bytes bytes = tervane_testkit::game_shaped_region();
   Region region = open_bytes(bytes);
@@ -270,6 +273,7 @@ TEST(Region, PackedSectionsReadAsUnpackedOnes) {
     ASSERT_EQ(packed->sections.size(), unpacked->sections.size());
     std::size_t left_packed = 0;
     std::size_t left_unread = 0;
+    std::size_t biomes_unread = 0;
     std::array<std::uint16_t, 4096> read{};
     for (std::size_t s = 0; s < packed->sections.size(); ++s) {
       const Section& a = packed->sections[s];
@@ -284,13 +288,42 @@ TEST(Region, PackedSectionsReadAsUnpackedOnes) {
       a.read_names(names.data());
       EXPECT_TRUE(std::ranges::equal(names, b.palette)) << s;
       a.read_indices(read.data());
+      biomes_unread += a.packed_biomes ? 1 : 0;
       for (unsigned i = 0; i < 4096; ++i) {
         ASSERT_EQ(a.block(i % 16, i / 256, (i / 16) % 16), b.block(i % 16, i / 256, (i / 16) % 16)) << s << ' ' << i;
         ASSERT_EQ(read[i], b.indices ? (*b.indices)[i] : 0) << s << ' ' << i;
+        ASSERT_EQ(a.biome(i % 16, i / 256, (i / 16) % 16), b.biome(i % 16, i / 256, (i / 16) % 16)) << s << ' ' << i;
       }
     }
     EXPECT_GE(left_packed, 8u);
     EXPECT_GE(left_unread, 8u);
+    EXPECT_GE(biomes_unread, 1u);
+  }
+  // The surface of every chunk, its biomes among them, from above and from deeper down.
+  const auto clear = [](std::string_view name) { return name == "minecraft:short_grass" || name == "minecraft:snow"; };
+  std::vector<std::optional<surface::Column>> from_packed;
+  std::vector<std::optional<surface::Column>> from_unpacked;
+  for (unsigned i = 0; i < 1024; ++i) {
+    const auto document = region.document(i % 32, i / 32, buffer);
+    ASSERT_TRUE(document.has_value() && document->has_value());
+    auto unpacked = Chunk::from_document(**document);
+    auto packed = Chunk::from_document(**document, Indices::Packed);
+    ASSERT_TRUE(unpacked.has_value() && packed.has_value());
+    for (const auto& [max_y, roof] : {std::pair{2147483647, false}, std::pair{40, true}, std::pair{-20, false}}) {
+      surface::columns(*packed, max_y, roof, clear, from_packed);
+      surface::columns(*unpacked, max_y, roof, clear, from_unpacked);
+      ASSERT_EQ(from_packed, from_unpacked) << i << ' ' << max_y;
+    }
+    surface::columns(*packed, clear, from_packed);
+    surface::columns(*unpacked, clear, from_unpacked);
+    ASSERT_EQ(from_packed, from_unpacked) << i;
+    // Numbered alike, one name to a number.
+    std::map<std::uint32_t, std::string_view> named;
+    for (std::size_t c = 0; c < 256; ++c) {
+      if (!from_packed[c]) continue;
+      ASSERT_EQ(from_packed[c]->entry, from_unpacked[c]->entry) << i << ' ' << c;
+      ASSERT_EQ(named.try_emplace(from_packed[c]->entry, from_packed[c]->block).first->second, from_packed[c]->block);
+    }
   }
   // Values spanning words, as before 1.16: 5 bits for 17 entries, 4,096 of them in 320 words.
   std::vector<std::string> palette(17);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <memory_resource>
 #include <vector>
 
@@ -45,8 +46,13 @@ class Scan {
       falling_ = falling_ && (s == 0 || state.bottom < sections_[s - 1].bottom);
       steps_ = steps_ && state.bottom == sections_[0].bottom - 16 * static_cast<std::int64_t>(s);
     }
+    steps_ = steps_ && !sections_.empty();
+    top_ = sections_.empty() ? 0 : sections_.front().bottom;
     classes_.assign(entries, Unknown);
-    names_.resize(entries);
+    // Each filled before it is read, when a column first reaches its section.
+    names_ = std::pmr::polymorphic_allocator<std::string_view>(&memory_).allocate(entries + 1);
+    std::uninitialized_default_construct_n(names_, entries + 1);
+    entries_ = entries;
   }
 
   // A column under open sky into `out`, left as it is when there is none. Nothing above hides
@@ -104,7 +110,9 @@ class Scan {
       }
       const auto top = static_cast<std::int32_t>(bottom + local);
       Column& found = out.emplace();
-      found.block = names_[state.classes + column[static_cast<std::size_t>(local) * 256]];
+      const std::size_t entry = state.classes + column[static_cast<std::size_t>(local) * 256];
+      found.block = names_[entry];
+      found.entry = static_cast<std::uint32_t>(entry);
       biome(found.biome, s, x, top, z);
       found.y = top;
       found.water_depth = wet ? water_top - top : 0;
@@ -113,6 +121,7 @@ class Scan {
     if (wet) {
       Column& found = out.emplace();
       found.block = kWater;
+      found.entry = static_cast<std::uint32_t>(entries_);
       biome(found.biome, water_section, x, water_top, z);
       found.y = water_top;
     }
@@ -128,7 +137,7 @@ class Scan {
     const std::size_t count = sections_.size();
     const SectionState* states = sections_.data();
     std::uint8_t* classes = classes_.data();
-    std::string_view* names = names_.data();
+    std::string_view* names = names_;
     std::size_t s = first_below(max_y);
     for (; s < count; ++s) {
       const SectionState& state = states[s];
@@ -176,6 +185,7 @@ class Scan {
             const auto top = static_cast<std::int32_t>(bottom + local);
             Column& found = out.emplace();
             found.block = kind_names[entry];
+            found.entry = static_cast<std::uint32_t>(state.classes + entry);
             biome(found.biome, s, x, top, z);
             found.y = top;
             found.water_depth = water_top ? *water_top - top : 0;
@@ -187,6 +197,7 @@ class Scan {
     if (water_top) {
       Column& found = out.emplace();
       found.block = kWater;
+      found.entry = static_cast<std::uint32_t>(entries_);
       biome(found.biome, water_section, x, *water_top, z);
       found.y = *water_top;
     }
@@ -198,8 +209,8 @@ class Scan {
     const std::uint16_t* indices = nullptr;  // 4,096 of them
     std::size_t entries = 0;
     std::size_t classes = 0;                 // where the section's entries start in `classes_` and `names_`
-    const Section* biome_section = nullptr;  // the first of its y, once found, if it has biomes
-    std::string_view biome;                  // the biome of all its cells, when it has only one
+    const std::string_view* cells = nullptr;  // the biome of each cell, once found, if they differ
+    std::string_view biome;                   // the biome of all its cells, when it has only one
     bool biomes_found = false;
     bool one_biome = false;
     bool empty = false;
@@ -228,7 +239,7 @@ class Scan {
       return;
     }
     state.named = true;
-    chunk_.sections[s].read_names(names_.data() + state.classes);
+    chunk_.sections[s].read_names(names_ + state.classes);
   }
 
   // Every entry of section `s` its class at once, and whether the section stops a column.
@@ -238,7 +249,7 @@ class Scan {
     unpack(s);
     name(s);
     std::uint8_t* kinds = classes_.data() + state.classes;
-    std::string_view* kind_names = names_.data() + state.classes;
+    std::string_view* kind_names = names_ + state.classes;
     bool passes = true;
     bool passes_wet = true;
     for (std::size_t entry = 0; entry < state.entries; ++entry) {
@@ -263,13 +274,12 @@ class Scan {
   // sections come from the top down without gaps, as a decoded chunk's do, else by halves, else
   // from the first. The sections passed are those the scan would pass.
   std::size_t first_below(std::int32_t max_y) const {
+    if (steps_) [[likely]] {
+      const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
+      return floor >= top_ ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top_ - floor) >> 4));
+    }
     if (sections_.empty() || !falling_) {
       return 0;
-    }
-    const std::int64_t top = sections_.front().bottom;
-    if (steps_) {
-      const std::int64_t floor = std::int64_t{max_y} & ~std::int64_t{15};  // toward minus infinity
-      return floor >= top ? 0 : std::min(sections_.size(), static_cast<std::size_t>((top - floor) >> 4));
     }
     return static_cast<std::size_t>(
         std::partition_point(sections_.begin(), sections_.end(),
@@ -288,14 +298,14 @@ class Scan {
     }
     if (state.one_biome) [[likely]] {
       out.emplace(state.biome);
-    } else if (const Section* section = state.biome_section; section != nullptr && section->biomes) {
-      out.emplace(section->biomes->palette[section->biome_entry(x, static_cast<unsigned>(y & 15), z)]);
+    } else if (state.cells != nullptr) {
+      out.emplace(state.cells[((static_cast<unsigned>(y) >> 2) & 3) * 16 + (z / 4) * 4 + x / 4]);
     } else if (chunk_.biomes) {
       out = chunk_.biome(x, y, z);
     }
   }
   // Where the biomes of section `s` come from: the chunk's older numbers, else the first section
-  // of its y, and whether that section has one biome throughout.
+  // of its y, with the name of each of its cells unless it has one biome throughout.
   [[gnu::noinline]] void find_biomes(SectionState& state, std::size_t s) {
     state.biomes_found = true;
     if (chunk_.biomes) {
@@ -304,29 +314,46 @@ class Scan {
     const auto& sections = chunk_.sections;
     std::size_t first = 0;
     while (sections[first].y != sections[s].y) ++first;
-    if (const auto& biomes = sections[first].biomes) {
-      state.biome_section = &sections[first];
-      if (!biomes->indices || biomes->palette.size() == 1) {
-        state.one_biome = true;
-        state.biome = biomes->palette[0];
-      }
+    const Section& section = sections[first];
+    if (const auto& biomes = section.biomes; biomes && (!biomes->indices || biomes->palette.size() == 1)) {
+      state.one_biome = true;
+      state.biome = biomes->palette[0];
+      return;
     }
+    if (!section.has_biomes()) {
+      return;
+    }
+    std::string_view* cells = std::pmr::polymorphic_allocator<std::string_view>(&memory_).allocate(64);
+    std::uninitialized_value_construct_n(cells, 64);
+    section.read_biome_cells(cells);
+    // The same entry gives the same view: the text is compared only between different ones.
+    const auto same = [&](std::string_view name) {
+      return (name.data() == cells[0].data() && name.size() == cells[0].size()) || name == cells[0];
+    };
+    if (std::all_of(cells + 1, cells + 64, same)) {
+      state.one_biome = true;
+      state.biome = cells[0];
+      return;
+    }
+    state.cells = cells;
   }
 
   const Chunk& chunk_;
   SeeThrough see_through_;
   // The tables below live here unless the chunk is very tall or its palettes very long: a map
   // scans every chunk it draws, and the heap's large blocks are slow to come by.
-  std::array<std::byte, 8192> room_;
+  std::array<std::byte, 12288> room_;
   std::pmr::monotonic_buffer_resource memory_{room_.data(), room_.size()};
   std::pmr::vector<SectionState> sections_;
   std::pmr::vector<std::uint8_t> classes_{&memory_};
   // Each entry's name, read when a column first reaches its section: what a column found is named
   // from here, without going through its section's palette (which may still be in the document).
-  std::pmr::vector<std::string_view> names_{&memory_};
+  std::string_view* names_ = nullptr;
+  std::size_t entries_ = 0;  // of all sections, the number a column of water alone is given
   std::vector<BlockIndices> unpacked_;  // of the sections decoded packed that a column reached
   bool falling_ = true;  // each section lower than the one before
-  bool steps_ = true;    // and each right below it
+  bool steps_ = true;    // and each right below it, and there are some
+  std::int64_t top_ = 0;  // the bottom of the first section
 };
 
 }  // namespace
@@ -355,17 +382,19 @@ std::vector<std::optional<Column>> columns(const Chunk& chunk, SeeThrough see_th
 }
 
 void columns(const Chunk& chunk, SeeThrough see_through, std::vector<std::optional<Column>>& out) {
-  const auto heights = chunk.heightmap(Heightmap::WorldSurface);
+  // The heights as stored, turned into a y for each column as `Chunk::heightmap` would give it.
+  std::array<std::uint16_t, 256> heights;
+  const bool bounded = chunk.heightmap_values(Heightmap::WorldSurface, heights.data());
+  const std::int64_t below = std::int64_t{chunk.min_y} - 1;
   Scan scan(chunk, see_through);
   out.resize(256);
   for (unsigned i = 0; i < 256; ++i) {
-    const unsigned x = i % 16;
-    const unsigned z = i / 16;
     out[i].reset();
-    if (!heights) {
-      scan.open_column(x, z, kWholeColumn, out[i]);
-    } else if (const auto max_y = (*heights)[i]) {
-      scan.open_column(x, z, *max_y, out[i]);
+    if (!bounded) {
+      scan.open_column(i % 16, i / 16, kWholeColumn, out[i]);
+    } else if (heights[i] != 0) {
+      const std::int64_t max_y = std::min<std::int64_t>(below + heights[i], kWholeColumn);  // never below min_y - 1
+      scan.open_column(i % 16, i / 16, static_cast<std::int32_t>(max_y), out[i]);
     }
   }
 }

@@ -21,8 +21,15 @@ struct Column {
   std::optional<std::string_view> biome;
   std::int32_t y = 0;
   std::int32_t water_depth = 0;
+  // Which of the chunk's palette entries `block` is, the water of a column with nothing beneath it
+  // counted as one more: among the columns of one chunk, the same number is always the same name,
+  // so that a caller can look each entry's name up once.
+  std::uint32_t entry = 0;
 
-  friend bool operator==(const Column&, const Column&) = default;
+  // The same surface: `entry` only numbers names within one chunk.
+  friend bool operator==(const Column& a, const Column& b) {
+    return a.block == b.block && a.biome == b.biome && a.y == b.y && a.water_depth == b.water_depth;
+  }
 };
 
 // The caller's see-through test, taken by reference without allocating. It never sees air, cave

@@ -128,6 +128,7 @@ std::optional<surface::Column> read_down(const Chunk& chunk, unsigned x, unsigne
 // past their palette and with biomes of every form: every column, bounded or not, under a roof or open, reads as
 // block by block, and the caller's test is asked at most once for each palette entry. Bounded by a
 // heightmap too, with sections that come down in steps in some rounds, as the game stores them.
+// Within one chunk's columns, an entry number always names the same block.
 TEST(Surface, ColumnsReadAsBlockByBlock) {
   const std::vector<std::string> names = {"minecraft:air",   "minecraft:cave_air", "minecraft:water",
                                           "minecraft:stone", "minecraft:glass",    "minecraft:oak_leaves"};
@@ -182,6 +183,16 @@ TEST(Surface, ColumnsReadAsBlockByBlock) {
     const auto words = testing::pack(stored, 9, false);
     bounded.heightmaps.emplace_back(Heightmap::WorldSurface, std::vector<std::int64_t>(words.begin(), words.end()));
     const auto tops = surface::columns(bounded, clear_uncounted);
+    std::map<std::uint32_t, std::string_view> named;
+    std::vector<std::optional<surface::Column>> roofed;
+    surface::columns(chunk, 40, true, clear_uncounted, roofed);
+    using Columns = std::vector<std::optional<surface::Column>>;
+    for (const Columns* found : {&all, &tops, static_cast<const Columns*>(&roofed)}) {
+      for (const auto& column : *found) {
+        if (!column) continue;
+        EXPECT_EQ(named.try_emplace(column->entry, column->block).first->second, column->block) << round;
+      }
+    }
     for (unsigned i = 0; i < 256; ++i) {
       const unsigned x = i % 16, z = i / 16;
       ASSERT_EQ(all[i], read_down(chunk, x, z, 2147483647, false, clear_uncounted)) << round << " " << i;

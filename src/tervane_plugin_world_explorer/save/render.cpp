@@ -19,16 +19,16 @@ namespace {
 using tervane_plugin_api::map::ImageData;
 
 constexpr std::size_t side = 256;
+constexpr std::size_t document_room = 256 * 1024;  // the game's chunks inflated, nearly all
 constexpr std::uint8_t covered = 255;
 
 std::uint8_t blend(std::uint8_t over, std::uint8_t under, double a) {
   return static_cast<std::uint8_t>(std::min(std::lround(a * over + (1 - a) * under), 255L));
 }
 
-// Lookups by name for one chunk at a time. A column's block and biome are views into the chunk's
-// palettes, so a name met again has the same address and length: it is found by its address in a
-// small table instead of hashing the name, for the palette entry the scan asked about and for every
-// column it then tops.
+// Lookups by name for one chunk at a time. A column's biome is a view into the chunk's palettes
+// (or its document), so a name met again has the same address and length: it is found by its
+// address in a small table instead of hashing the name, for every column it tops.
 template <class T>
 class ChunkNames {
  public:
@@ -74,6 +74,28 @@ class ChunkNames {
   Entry last_;
   std::uint64_t generation_ = 1;
   std::size_t used_ = 0;
+};
+
+// The colour-table blocks of one chunk's palette entries, by the number the surface scan gives
+// each: a column's block is then one load, looked up by name once for each entry met.
+class ChunkEntries {
+ public:
+  void clear() { ++generation_; }
+  template <class Find>
+  const colors::Block* get(const tervane_anvil::surface::Column& top, const Find& find) {
+    if (top.entry >= entries_.size()) entries_.resize(std::size_t{top.entry} + 1);
+    Entry& entry = entries_[top.entry];
+    if (entry.generation != generation_) entry = Entry{generation_, find(top.block)};
+    return entry.block;
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t generation = 0;
+    const colors::Block* block = nullptr;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(256);
+  std::uint64_t generation_ = 1;
 };
 
 // Names looked up in a colour table, by their text, for the whole tile: every chunk names the same
@@ -128,6 +150,8 @@ constexpr Scale scale_by(unsigned factor) {
 }
 constexpr Scale level_scale = scale_by(220);
 constexpr Scale lower_scale = scale_by(180);
+constexpr Scale higher_scale = scale_by(255);  // unchanged
+constexpr std::array<const Scale*, 3> scales = {&level_scale, &lower_scale, &higher_scale};
 
 // Colours as 0xRRGGBB within the drawing: a colour built up byte by byte in memory and read back
 // whole stalls the processor, once for every column.
@@ -164,6 +188,26 @@ class UnderWater {
   std::array<Slot, 256> slots_{};
 };
 
+// Tinted colours of the blocks and tints met last, a few dozen of them: the ground mixes a few
+// blocks of a few biomes, and a column's most often differ from the column's before.
+class Tinted {
+ public:
+  std::uint32_t get(const colors::Block& block, const colors::Tint& tint) {
+    const auto key = reinterpret_cast<std::uintptr_t>(&block) ^ (reinterpret_cast<std::uintptr_t>(&tint) << 7);
+    Slot& slot = slots_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 58)];
+    if (slot.block != &block || slot.tint != &tint) slot = Slot{&block, &tint, packed(colors::Table::color(block, tint))};
+    return slot.rgb;
+  }
+
+ private:
+  struct Slot {
+    const colors::Block* block = nullptr;
+    const colors::Tint* tint = nullptr;
+    std::uint32_t rgb = 0;
+  };
+  std::array<Slot, 64> slots_{};
+};
+
 // A record with neither a status nor any section is something other than a chunk: drawn, it
 // would paint a chunk of bare columns over whatever the world has there.
 bool is_chunk(const tervane_anvil::Chunk& chunk) { return chunk.status || !chunk.sections.empty(); }
@@ -190,18 +234,18 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
   std::array<std::int32_t, side> north_height{};
   std::array<std::uint8_t, side> north_known{};
   std::set<std::string, std::less<>> unlisted;
-  std::vector<std::uint8_t> buffer;
+  // Room for the chunks of a tile from the first: a chunk larger than the reader's first room
+  // would be inflated twice, and the room then grown by copying.
+  std::vector<std::uint8_t> buffer(document_room);
   bool any = false;
 
   const colors::Block* water = table.block("minecraft:water");
-  ChunkNames<const colors::Block*> blocks;
+  ChunkEntries blocks;
   ChunkNames<const colors::Tint*> tints;
   TileNames<const colors::Block*> tile_blocks;
   TileNames<const colors::Tint*> tile_tints;
-  const auto block_of = [&](std::string_view name) {
-    return blocks.get(name, [&](std::string_view n) {
-      return tile_blocks.get(n, [&table](std::string_view m) { return table.block(m); });
-    });
+  const auto block_named = [&](std::string_view name) {
+    return tile_blocks.get(name, [&table](std::string_view m) { return table.block(m); });
   };
   const auto tint_of = [&](std::optional<std::string_view> biome) -> const colors::Tint& {
     if (!biome) return table.tint(std::nullopt);
@@ -209,17 +253,16 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       return tile_tints.get(n, [&table](std::string_view m) { return &table.tint(m); });
     });
   };
+  // Asked once for each palette entry a column reaches.
   const auto see_through = [&](std::string_view name) {
-    const colors::Block* block = block_of(name);
+    const colors::Block* block = block_named(name);
     return block != nullptr && (block->kind & colors::see_through) != 0;
   };
   constexpr std::uint8_t tinted = colors::grass_tinted | colors::foliage_tinted | colors::water_tinted;
   std::vector<std::optional<tervane_anvil::surface::Column>> tops(256);
   UnderWater laid_over;
-  // The colours of the column before, which the next one most often shares.
-  const colors::Block* last_block = nullptr;
-  const colors::Tint* last_tint = nullptr;
-  std::uint32_t last_rgb = 0;
+  Tinted tinted_colors;
+  // The water colour of the column before, which the next one most often shares.
   const colors::Tint* last_water_tint = nullptr;
   std::uint32_t last_water = 0;
 
@@ -244,15 +287,12 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
       std::uint32_t rgb = packed(bare_column_color);
       if (const auto& top = tops[i]) {
         const colors::Tint* tint = nullptr;
-        if (const colors::Block* block = block_of(top->block)) {
+        if (const colors::Block* block = blocks.get(*top, block_named)) {
           if ((block->kind & tinted) == 0) {
             rgb = packed({block->red, block->green, block->blue});
-          } else if (tint = &tint_of(top->biome); block == last_block && tint == last_tint) {
-            rgb = last_rgb;
           } else {
-            rgb = last_rgb = packed(colors::Table::color(*block, *tint));
-            last_block = block;
-            last_tint = tint;
+            tint = &tint_of(top->biome);
+            rgb = tinted_colors.get(*block, *tint);
           }
         } else {
           rgb = packed(unlisted_color);
@@ -266,18 +306,17 @@ PluginResult<TileReply> draw(const tervane_anvil::Region& region, unsigned first
           }
           rgb = laid_over.get(rgb, last_water, top->water_depth);
         }
+        // Chosen without a branch: whether a column is above, level with or below the one to its
+        // north changes from pixel to pixel.
         const std::int32_t height = top->y + top->water_depth;
-        const Scale* scale = &level_scale;
-        if (north_known[column] != 0) {
-          if (height > north_height[column]) scale = nullptr;
-          if (height < north_height[column]) scale = &lower_scale;
-        }
+        const bool known = north_known[column] != 0;
+        const Scale& scale = *scales[known && height > north_height[column]   ? 2
+                                     : known && height < north_height[column] ? 1
+                                                                              : 0];
         north_height[column] = height;
         north_known[column] = 1;
-        if (scale != nullptr) {
-          rgb = (std::uint32_t{(*scale)[rgb >> 16]} << 16) | (std::uint32_t{(*scale)[(rgb >> 8) & 0xFF]} << 8) |
-                std::uint32_t{(*scale)[rgb & 0xFF]};
-        }
+        rgb = (std::uint32_t{scale[rgb >> 16]} << 16) | (std::uint32_t{scale[(rgb >> 8) & 0xFF]} << 8) |
+              std::uint32_t{scale[rgb & 0xFF]};
       } else {
         north_known[column] = 0;
       }
