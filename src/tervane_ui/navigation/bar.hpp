@@ -142,7 +142,7 @@ class Chip : public QWidget {
 class Bar : public QWidget {
  public:
   explicit Bar(QWidget* parent = nullptr) : Bar(BarSpec{}, parent) {}
-  // Made showing `spec` at once, without being laid out for an empty one first.
+  // Made showing what it is given at once, without being laid out empty first.
   explicit Bar(BarSpec spec, QWidget* parent = nullptr);
 
   void apply(BarSpec spec);

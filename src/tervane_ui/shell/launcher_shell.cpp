@@ -69,7 +69,7 @@ QWidget* placeholder_column(Route route) {
 
 }  // namespace
 
-// What a bar spec shows, its callbacks aside, with the look and language it is shown in.
+// What the bar is given to show, its callbacks aside, with the look and language it is shown in.
 struct LauncherShell::BarShown {
   Route route = Route::Home;
   std::uint32_t activity = 0;
@@ -726,8 +726,8 @@ void LauncherShell::redraw() {
 void LauncherShell::refresh_bar() {
   bar_texts_ = i18n::generation();
   auto spec = bar_spec();
-  // Every callback of the spec reaches this shell through a weak pointer, so a bar that would
-  // show the same keeps what it has: it is laid out again only when what it shows changes.
+  // Every callback the shell hands the bar reaches the shell through a weak pointer, so a bar that
+  // would show the same keeps what it has: it is laid out again only when what it shows changes.
   auto shown = std::make_unique<BarShown>(spec);
   if (!bar_shown_ || !(*shown == *bar_shown_)) {
     bar_shown_ = std::move(shown);
