@@ -187,21 +187,51 @@ void paint_cells(QPainter& p, const QRectF& box, const GridLayout& layout, std::
     p.fillRect(cell_quad(layout, r).translated(box.topLeft()), QColor::fromRgb(r.colour));
 }
 
+// The overlay's column: the copy block, the HUD chip and the dots keep inside it.
+QRectF overlay_inner(const QRectF& box) {
+  const double width = std::min(box.width(), most_width);
+  return {box.center().x() - width / 2 + pad_side, box.top() + pad_top, width - 2 * pad_side,
+          box.height() - pad_top - pad_bottom};
+}
+
+QFont hud_font() {
+  QFont font = kit::mono_font(kit::rem(0.75f));
+  // The HUD's lines use none of the face's code ligatures: set without the shaper, they look the
+  // same and the first frame does not wait for the face's ligature tables.
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
+void paint_hud(QPainter& p, const QRectF& inner, const QFont& font, const QString& text) {
+  p.setFont(font);
+  const QFontMetricsF metrics(font);
+  const QRectF chip(inner.right() - metrics.horizontalAdvance(text) - 16, inner.top(),
+                    metrics.horizontalAdvance(text) + 16, metrics.height() + 6);
+  QPainterPath path;
+  path.addRoundedRect(chip, 3, 3);
+  p.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.28f));
+  p.setPen(white(0.62f));
+  p.drawText(chip, Qt::AlignCenter, text);
+}
+
 }  // namespace
 
-// The first frame's cells, worked out and filled into a picture of their own on a thread from
-// the moment the hero is laid out, so the first paint only lays that picture on: plain values in,
-// a picture out, none of Qt's shared state, so a drawing still running when a program ends harms
-// nothing. What it was drawn for decides whether the first paint may show it; the hero waits for
-// it when it goes. The cells are opaque and drawn without smoothing, so laying them on at whole
-// device pixels gives the pixels filling them there would.
+// The first frame's cells and HUD chip, worked out and drawn into a picture of their own on a
+// thread from the moment the hero is laid out, so the first paint only lays that picture on:
+// plain values and a font made for the thread in, a picture out. Of Qt's shared state only the
+// font database is read there, which Qt guards; the hero waits for the drawing when it goes, so
+// none outlives the application. What it was drawn for decides whether the first paint may show
+// it. The cells are opaque and drawn without smoothing, so laying them on at whole device pixels
+// gives the pixels filling them there would, and the chip over them blends as it does on the
+// window.
 struct HeroCarousel::FirstFrame {
   QSize size;
   qreal ratio = 1;
   Backdrop backdrop;
   director::Shot shot;
   GridLayout layout;
-  std::future<QImage> cells;  // transparent between the cells
+  std::string hud;
+  std::future<QImage> cells;  // transparent between the cells, with the HUD chip
 };
 
 HeroCarousel::HeroCarousel(QWidget* parent)
@@ -233,14 +263,28 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
+  frame->hud = hud_line(frame->shot, columns_, scene_rows_);
+  // The chip's face is then loaded on the thread: the window's first frame needs it nowhere else.
+  // The font is made here, from the theme, and used only there.
   frame->cells = std::async(std::launch::async, [shot = frame->shot, size = size(), ratio, look = frame->backdrop,
-                                                 layout = frame->layout] {
+                                                 layout = frame->layout, hud = q(frame->hud),
+                                                 font = frame->hud.empty() ? QFont() : hud_font()]() mutable {
+    // Its face and engines are the thread's own, and go with the thread (a QFont cannot be moved
+    // from, only swapped).
+    QFont hud_face;
+    hud_face.swap(font);
     const auto rects = painted_rects(picture(shot, size.width(), size.height(), look.page, look.translucent));
     QImage cells(size * ratio, QImage::Format_ARGB32_Premultiplied);
     cells.setDevicePixelRatio(ratio);
     cells.fill(Qt::transparent);
     QPainter p(&cells);
-    paint_cells(p, QRectF(QPointF(0, 0), QSizeF(size)), layout, rects);
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    paint_cells(p, box, layout, rects);
+    if (!hud.isEmpty()) {
+      p.setRenderHint(QPainter::Antialiasing, true);
+      p.setClipping(false);
+      paint_hud(p, overlay_inner(box), hud_face, hud);
+    }
     return cells;
   });
   first_frame_ = std::move(frame);
@@ -328,12 +372,14 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
   const Backdrop look = backdrop();
   const QRectF box = rect();
   QPainter p(this);
+  bool hud_drawn = false;
   if (auto first = take_first_frame(look)) {
     shot_ = first->shot;
-    hud_ = hud_line(shot_, columns_, scene_rows_);
+    hud_ = first->hud;
     columns_ = first->layout.columns;
     scene_rows_ = first->layout.scene_rows;
     p.drawImage(box.topLeft(), first->cells.get());
+    hud_drawn = true;
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
     hud_ = hud_line(shot_, columns_, scene_rows_);
@@ -342,7 +388,7 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     scene_rows_ = made.layout.scene_rows;
     paint_cells(p, box, made.layout, painted_rects(made));
   }
-  paint_overlay(p, box);
+  paint_overlay(p, box, hud_drawn);
 }
 
 void HeroCarousel::paint_wallpaper(const std::filesystem::path& picture) {
@@ -371,27 +417,10 @@ std::vector<QRectF> HeroCarousel::dot_boxes(const QRectF& box) const {
   return boxes;
 }
 
-void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
+void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box, bool hud_drawn) {
   p.setRenderHint(QPainter::Antialiasing, true);
-  const double width = std::min(box.width(), most_width);
-  const QRectF inner(box.center().x() - width / 2 + pad_side, box.top() + pad_top, width - 2 * pad_side,
-                     box.height() - pad_top - pad_bottom);
-  if (!hud_.empty()) {
-    QFont font = kit::mono_font(kit::rem(0.75f));
-    // The HUD's lines use none of the face's code ligatures: set without the shaper, they look the
-    // same and the first frame does not wait for the face's ligature tables.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    p.setFont(font);
-    const QFontMetricsF metrics(font);
-    const QString text = q(hud_);
-    const QRectF chip(inner.right() - metrics.horizontalAdvance(text) - 16, inner.top(),
-                      metrics.horizontalAdvance(text) + 16, metrics.height() + 6);
-    QPainterPath path;
-    path.addRoundedRect(chip, 3, 3);
-    p.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.28f));
-    p.setPen(white(0.62f));
-    p.drawText(chip, Qt::AlignCenter, text);
-  }
+  const QRectF inner = overlay_inner(box);
+  if (!hud_.empty() && !hud_drawn) paint_hud(p, inner, hud_font(), q(hud_));
   if (director_.mode().kind != ModeKind::Slides) {
     copy_slide_.reset();
     return;
