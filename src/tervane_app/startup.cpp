@@ -30,6 +30,7 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/model_view/workers.hpp"
+#include "tervane_ui/platform/portal.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/runtime/pooled.hpp"
@@ -218,6 +219,8 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     prepare_identity_and_language(opening->switches());
     // And the pool's threads are made, which the first frame's drawings ahead then find ready.
     tervane_ui::runtime::start_pool_threads(8);
+    // And the desktop is asked for its look: the first window finds the answer come.
+    if (!opening->switches().appearance) tervane_ui::platform::ask_color_scheme_ahead();
     if (fontconfig.valid()) fontconfig.wait();
     prepare_ui(opening->switches());
     auto font_list = warm_font_list();

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QEvent>
 #include <QWidget>
+#include <mutex>
+#include <utility>
 
 namespace tervane_ui::platform {
 namespace {
@@ -37,25 +40,114 @@ std::optional<theme::spec::Tone> tone_of_color_scheme(std::uint32_t value) {
   return std::nullopt;
 }
 
-std::optional<theme::spec::Tone> portal_color_scheme() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return std::nullopt;
+namespace {
+
+QDBusMessage read_call() {
   QDBusMessage call = QDBusMessage::createMethodCall(service, object_path, settings_interface, QStringLiteral("Read"));
   call << appearance_space << color_scheme_key;
-  QDBusMessage reply = bus.call(call, QDBus::Block, call_timeout_ms);
+  return call;
+}
+
+// The bus has no portal and none to start: asking again gives the same until the desktop changes.
+bool no_portal(const QDBusMessage& reply) {
+  return reply.type() == QDBusMessage::ErrorMessage &&
+         reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown");
+}
+
+std::optional<theme::spec::Tone> tone_of_reply(const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
   auto value = unwrap(reply.arguments().constFirst());
   if (!value) return std::nullopt;
   return tone_of_color_scheme(*value);
 }
 
-AppearanceWatch::AppearanceWatch(QObject* parent) : QObject(parent) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected()) {
-    bus.connect(service, object_path, settings_interface, QStringLiteral("SettingChanged"), this,
-                SLOT(setting_changed(QString, QString, QDBusVariant)));
+}  // namespace
+
+struct PortalScheme::State {
+  explicit State(const QDBusConnection& bus) : bus(bus) {}
+  QDBusConnection bus;
+  std::mutex mutex;
+  std::optional<QDBusPendingCall> ahead;
+  int watches = 0;     // watches that hear the portal's changes
+  bool known = false;  // a value was read or heard since
+  bool absent = false; // and the bus had no portal
+  std::optional<theme::spec::Tone> tone;
+};
+
+PortalScheme::PortalScheme(const QDBusConnection& bus) : state_(std::make_unique<State>(bus)) {}
+
+PortalScheme::~PortalScheme() = default;
+
+const QDBusConnection& PortalScheme::bus() const { return state_->bus; }
+
+PortalScheme& PortalScheme::session() {
+  // Never destroyed: a bus connection outliving the application is not torn down at exit.
+  static auto* portal = new PortalScheme(QDBusConnection::sessionBus());
+  return *portal;
+}
+
+void PortalScheme::ask_ahead() {
+  if (!state_->bus.isConnected()) return;
+  std::lock_guard lock(state_->mutex);
+  if (!state_->ahead) state_->ahead = state_->bus.asyncCall(read_call(), call_timeout_ms);
+}
+
+std::optional<theme::spec::Tone> PortalScheme::read() {
+  std::optional<QDBusPendingCall> ahead;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->known && (state_->watches > 0 || state_->absent)) return state_->tone;
+    ahead = std::exchange(state_->ahead, std::nullopt);
   }
+  QDBusMessage reply;
+  if (ahead) {
+    ahead->waitForFinished();
+    reply = ahead->reply();
+  } else {
+    if (!state_->bus.isConnected()) return std::nullopt;
+    reply = state_->bus.call(read_call(), QDBus::Block, call_timeout_ms);
+  }
+  const auto tone = tone_of_reply(reply);
+  heard(tone);
+  std::lock_guard lock(state_->mutex);
+  state_->absent = no_portal(reply);
+  return tone;
+}
+
+void PortalScheme::follow(int watches) {
+  std::lock_guard lock(state_->mutex);
+  state_->watches += watches;
+}
+
+void PortalScheme::forget() {
+  std::lock_guard lock(state_->mutex);
+  state_->known = false;
+}
+
+void PortalScheme::heard(std::optional<theme::spec::Tone> tone) {
+  std::lock_guard lock(state_->mutex);
+  state_->known = true;
+  state_->tone = tone;
+}
+
+void ask_color_scheme_ahead() { PortalScheme::session().ask_ahead(); }
+
+std::optional<theme::spec::Tone> portal_color_scheme() { return PortalScheme::session().read(); }
+
+AppearanceWatch::AppearanceWatch(QObject* parent) : AppearanceWatch(parent, PortalScheme::session()) {}
+
+AppearanceWatch::AppearanceWatch(QObject* parent, PortalScheme& portal) : QObject(parent), portal_(portal) {
+  QDBusConnection bus = portal_.bus();
+  if (bus.isConnected()) {
+    following_ = bus.connect(service, object_path, settings_interface, QStringLiteral("SettingChanged"), this,
+                             SLOT(setting_changed(QDBusMessage)));
+  }
+  if (following_) portal_.follow(1);
   if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+}
+
+AppearanceWatch::~AppearanceWatch() {
+  if (following_) portal_.follow(-1);
 }
 
 bool AppearanceWatch::eventFilter(QObject* watched, QEvent* event) {
@@ -63,6 +155,8 @@ bool AppearanceWatch::eventFilter(QObject* watched, QEvent* event) {
   // One report per flip: the first window to hear it.
   if (event->type() == QEvent::ThemeChange && watched->isWidgetType() &&
       static_cast<QWidget*>(watched)->isWindow()) {
+    // The desktop's own flip: its portal is asked again rather than trusted to have spoken first.
+    portal_.forget();
     if (!pending_) {
       pending_ = true;
       QMetaObject::invokeMethod(
@@ -77,8 +171,15 @@ bool AppearanceWatch::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void AppearanceWatch::setting_changed(const QString& space, const QString& key, const QDBusVariant&) {
-  if (space == appearance_space && key == color_scheme_key) emit changed();
+void AppearanceWatch::setting_changed(const QDBusMessage& message) {
+  const QList<QVariant> arguments = message.arguments();
+  if (arguments.size() < 3 || arguments[0].toString() != appearance_space ||
+      arguments[1].toString() != color_scheme_key) {
+    return;
+  }
+  const auto scheme = unwrap(arguments[2]);
+  portal_.heard(scheme ? tone_of_color_scheme(*scheme) : std::nullopt);
+  emit changed();
 }
 
 }  // namespace tervane_ui::platform
