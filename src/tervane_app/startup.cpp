@@ -221,6 +221,9 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     tervane_ui::runtime::start_pool_threads(8);
     // And the desktop is asked for its look: the first window finds the answer come.
     if (!opening->switches().appearance) tervane_ui::platform::ask_color_scheme_ahead();
+    struct Settled {
+      ~Settled() { tervane_ui::platform::settle_color_scheme_question(); }
+    } settled;
     if (fontconfig.valid()) fontconfig.wait();
     prepare_ui(opening->switches());
     auto font_list = warm_font_list();

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QWidget>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace tervane_ui::platform {
@@ -130,9 +131,30 @@ void PortalScheme::heard(std::optional<theme::spec::Tone> tone) {
   state_->tone = tone;
 }
 
-void ask_color_scheme_ahead() { PortalScheme::session().ask_ahead(); }
+namespace {
 
-std::optional<theme::spec::Tone> portal_color_scheme() { return PortalScheme::session().read(); }
+// Connecting to the session bus takes a round trip or two, which a thread takes off the first
+// window's way. Only the UI thread asks, settles and reads.
+std::thread& asking() {
+  static auto* thread = new std::thread;
+  return *thread;
+}
+
+}  // namespace
+
+void ask_color_scheme_ahead() {
+  if (asking().joinable()) return;
+  asking() = std::thread([] { PortalScheme::session().ask_ahead(); });
+}
+
+void settle_color_scheme_question() {
+  if (asking().joinable()) asking().join();
+}
+
+std::optional<theme::spec::Tone> portal_color_scheme() {
+  settle_color_scheme_question();
+  return PortalScheme::session().read();
+}
 
 AppearanceWatch::AppearanceWatch(QObject* parent) : AppearanceWatch(parent, PortalScheme::session()) {}
 

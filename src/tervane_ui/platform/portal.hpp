@@ -4,6 +4,7 @@
 //   ask_color_scheme_ahead();                                // once the application exists
 //   if (auto tone = portal_color_scheme()) use(*tone);      // none: no portal, no preference
 //   auto* watch = new AppearanceWatch(window);               // `changed` on every flip
+//   settle_color_scheme_question();                          // before the application goes
 //
 // The question asked ahead is answered while the program starts, so the first window does not
 // wait on the portal. Once a watch follows the portal's changes, its last value is the answer
@@ -56,8 +57,10 @@ class PortalScheme {
   std::unique_ptr<State> state_;
 };
 
-// The session bus's, asked ahead and read.
+// The session bus's: asked ahead from a thread that connects to the bus, and read. The thread
+// is done with before the first read, and must be settled before the application goes.
 void ask_color_scheme_ahead();
+void settle_color_scheme_question();
 std::optional<theme::spec::Tone> portal_color_scheme();
 
 class AppearanceWatch : public QObject {
