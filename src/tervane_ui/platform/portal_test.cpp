@@ -33,11 +33,13 @@ class StandInPortal final : public QDBusVirtualObject {
   std::atomic<int> reads{0};
   std::atomic<std::uint32_t> scheme{1};
   std::atomic<bool> nonsense{false};
+  std::atomic<bool> silent{false};  // takes the question and never answers
 
   QString introspect(const QString&) const override { return {}; }
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
     if (message.interface() != settings || message.member() != QLatin1String("Read")) return false;
     ++reads;
+    if (silent) return true;
     const QVariant inner = nonsense ? QVariant(QStringLiteral("dark")) : QVariant(static_cast<uint>(scheme.load()));
     connection.send(message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(inner))))));
     return true;
@@ -133,6 +135,22 @@ TEST(PortalScheme, WithNoWatchOrAnOddAnswerEveryLookAsks) {
   bus.portal.nonsense = true;
   EXPECT_EQ(scheme.read(), std::nullopt);
   EXPECT_EQ(bus.portal.reads, 3);
+}
+
+TEST(PortalScheme, APortalThatDoesNotAnswerIsAskedAgain) {
+  PrivateBus bus;
+  if (bus.address.isEmpty()) GTEST_SKIP() << "no dbus-daemon";
+  ASSERT_TRUE(bus.open_portal());
+  PortalScheme scheme(bus.client());
+  AppearanceWatch watch(nullptr, scheme);
+  ASSERT_TRUE(watch.follows_portal());
+  bus.portal.silent = true;
+  scheme.ask_ahead();
+  EXPECT_EQ(scheme.read(), std::nullopt);  // after the call's time-out
+  bus.portal.silent = false;
+  EXPECT_EQ(scheme.read(), Tone::Dark);
+  EXPECT_EQ(scheme.read(), Tone::Dark);
+  EXPECT_EQ(bus.portal.reads, 2);
 }
 
 TEST(PortalScheme, ABusWithoutAPortalIsAskedOnce) {
