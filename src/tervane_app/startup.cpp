@@ -77,10 +77,14 @@ std::future<void> warm_fontconfig() {
   });
 }
 
-// The built-in themes (embedded files to parse) are read while the core and the UI application
-// start, before the window's appearance asks for them.
-std::future<void> warm_themes() {
-  return std::async(std::launch::async, [] { (void)tervane_ui::theme::look::builtin(); });
+// The built-in themes (embedded files to parse) and the catalogue of the system's language are
+// read while the core and the UI application start, before the window's appearance and its first
+// text ask for them.
+std::future<void> warm_themes_and_words(tervane_ui::i18n::Locale language) {
+  return std::async(std::launch::async, [language] {
+    (void)tervane_ui::theme::look::builtin();
+    tervane_ui::i18n::parse_catalogue(language);
+  });
 }
 
 // Once the typefaces are registered, the font database lists the system's faces beside the main
@@ -208,7 +212,7 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
   auto fontconfig = environment_stays(environment) ? warm_fontconfig() : std::future<void>{};
-  auto themes = warm_themes();
+  auto themes = warm_themes_and_words(tervane_ui::i18n::locale_of(tervane_ui::i18n::Language::System));
   auto opening = begin(environment);
   if (!opening) return opening.error();
   std::weak_ptr<const void> service;

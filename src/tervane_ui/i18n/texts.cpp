@@ -208,6 +208,8 @@ Locale locale() { return current_locale(); }
 
 std::uint32_t generation() { return changes.load(); }
 
+void parse_catalogue(Locale locale) { (void)resource(locale); }
+
 void apply_language(Language choice, std::span<const std::string> preferred) {
   Locale next = locale_of(choice, preferred);
   if (current.load() == static_cast<std::uint8_t>(next)) return;

@@ -63,6 +63,10 @@ Locale locale();
 // Raised by one at every actual language change; widgets that keep texts compare it.
 std::uint32_t generation();
 
+// Parses a language's catalogue ahead, from any thread: applying the language then finds it
+// parsed.
+void parse_catalogue(Locale locale);
+
 // Applies the language of the choice: loads its catalogue, raises `generation()`, sets Qt's
 // default locale and redraws every window. Nothing happens when it is already applied.
 void apply_language(Language choice);
