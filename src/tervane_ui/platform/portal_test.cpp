@@ -10,7 +10,12 @@
 #include <QThread>
 #include <QWidget>
 #include <atomic>
+#include <csignal>
 #include <functional>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,10 @@ struct PrivateBus {
   PrivateBus() {
     testing::test_app();
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) return;
+#ifdef __linux__
+    // A test killed outright takes its bus with it.
+    daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                  QStringLiteral("--print-address=1")});
     if (!daemon.waitForStarted(5000)) return;
