@@ -96,6 +96,12 @@ struct PackedBiomes {
 // them never read.
 enum class Indices : std::uint8_t { Unpacked, Packed };
 
+// Which of a section's 64 biome cells holds block x, y, z (each below 16), in the order of
+// `SectionBiomes::indices`.
+constexpr std::size_t biome_cell(unsigned x, unsigned y, unsigned z) {
+  return static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4;
+}
+
 struct Section {
   // Block names, at least one; none while `packed_palette` holds them (see `names`).
   Palette palette;
@@ -141,7 +147,7 @@ struct Section {
 // Inline: a map asks it for every column it draws.
 inline std::size_t Section::biome_entry(unsigned x, unsigned y, unsigned z) const {
   const SectionBiomes& cells = *biomes;
-  const std::size_t cell = static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4;
+  const std::size_t cell = biome_cell(x, y, z);
   const std::size_t entry = cells.indices && cell < cells.indices->size() ? (*cells.indices)[cell] : 0;
   return std::min(entry, cells.palette.size() - 1);
 }
@@ -153,7 +159,7 @@ inline std::optional<std::string_view> Section::biome(unsigned x, unsigned y, un
   if (packed_biomes) {
     std::array<std::string_view, 64> cells;
     read_biome_cells(cells.data());
-    return cells[static_cast<std::size_t>((y >> 2) & 3) * 16 + (z / 4) * 4 + x / 4];
+    return cells[biome_cell(x, y, z)];
   }
   return biomes->palette[biome_entry(x, y, z)];
 }

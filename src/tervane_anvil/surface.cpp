@@ -299,7 +299,7 @@ class Scan {
     if (state.one_biome) [[likely]] {
       out.emplace(state.biome);
     } else if (state.cells != nullptr) {
-      out.emplace(state.cells[((static_cast<unsigned>(y) >> 2) & 3) * 16 + (z / 4) * 4 + x / 4]);
+      out.emplace(state.cells[biome_cell(x, static_cast<unsigned>(y), z)]);
     } else if (chunk_.biomes) {
       out = chunk_.biome(x, y, z);
     }

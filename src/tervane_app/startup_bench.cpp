@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tervane_core/process/child.hpp"
+#include "tervane_testkit/median.hpp"
 #include "tervane_testkit/temp_dir.hpp"
 
 namespace {
@@ -31,6 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using tervane_core::process::Command;
 using tervane_core::process::Output;
+using tervane_testkit::median;
 
 struct Run {
   double first_frame = -1;  // seconds from the start to the "first-frame" line
@@ -94,12 +96,6 @@ std::vector<std::string> bare_arguments(const Language& language) {
   }
   arguments.insert(arguments.end(), {"--title", language.title, "--text", language.text});
   return arguments;
-}
-
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The sum without the single largest and smallest reading (all of them when there are fewer

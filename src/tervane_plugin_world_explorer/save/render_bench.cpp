@@ -24,10 +24,12 @@
 #include "tervane_plugin_world_explorer/save/colors.hpp"
 #include "tervane_plugin_world_explorer/save/render.hpp"
 #include "tervane_testkit/game_region.hpp"
+#include "tervane_testkit/median.hpp"
 
 namespace render_bench {
 
 using namespace tervane_plugin_world_explorer::save;
+using tervane_testkit::median;
 
 constexpr double target = 1.5;
 
@@ -44,11 +46,6 @@ struct ThreadClock {
 constexpr int runs = 5;
 constexpr int passes = 24;  // a run's
 
-double median(std::vector<double> values) {
-  std::ranges::sort(values);
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 double seconds(ThreadClock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void draw_save_tile_vs_inflate(benchmark::State& state) {

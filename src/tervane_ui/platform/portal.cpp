@@ -109,11 +109,13 @@ std::optional<theme::spec::Tone> PortalScheme::read() {
     reply = state_->bus.call(read_call(), QDBus::Block, call_timeout_ms);
   }
   const auto tone = tone_of_reply(reply);
+  const bool absent = no_portal(reply);
   // A portal that did not answer in time, or refused, is asked again next time.
-  if (reply.type() != QDBusMessage::ReplyMessage && !no_portal(reply)) return tone;
-  heard(tone);
+  if (reply.type() != QDBusMessage::ReplyMessage && !absent) return tone;
   std::lock_guard lock(state_->mutex);
-  state_->absent = no_portal(reply);
+  state_->known = true;
+  state_->tone = tone;
+  state_->absent = absent;
   return tone;
 }
 

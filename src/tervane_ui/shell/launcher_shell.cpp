@@ -729,7 +729,7 @@ void LauncherShell::refresh_bar() {
   // Every callback the shell hands the bar reaches the shell through a weak pointer, so a bar that
   // would show the same keeps what it has: it is laid out again only when what it shows changes.
   auto shown = std::make_unique<BarShown>(spec);
-  if (!bar_shown_ || !(*shown == *bar_shown_)) {
+  if (!(*shown == *bar_shown_)) {
     bar_shown_ = std::move(shown);
     bar_->apply(std::move(spec));
   }
