@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThreadPool>
@@ -30,8 +29,8 @@
 #include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/model_view/workers.hpp"
-#include "tervane_ui/platform/portal.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
+#include "tervane_ui/platform/portal.hpp"
 #include "tervane_ui/qt_text.hpp"
 #include "tervane_ui/runtime/pooled.hpp"
 #include "tervane_ui/schematic_studio/thumbnails.hpp"
@@ -87,12 +86,6 @@ std::future<void> warm_themes_and_words(tervane_ui::i18n::Locale language) {
   });
 }
 
-// Once the typefaces are registered, the font database lists the system's faces beside the main
-// thread's next steps; the window's first text then finds the list made.
-std::future<void> warm_font_list() {
-  return std::async(std::launch::async, [] { (void)QFontDatabase::families(); });
-}
-
 }  // namespace
 
 std::expected<Opening, int> begin(const tervane_core::platform::Environment& environment,
@@ -139,17 +132,20 @@ void prepare_identity_and_language(const Switches& switches) {
   tervane_ui::i18n::apply_language(tervane_ui::i18n::Language::System);
 }
 
+// Typefaces belong to the application object and are registered once for it: a second
+// registration would add every face again. True for the call that is to register them.
+bool first_font_registration() {
+  constexpr const char* registered = "tervane-fonts-registered";
+  if (qApp->property(registered).toBool()) return false;
+  qApp->setProperty(registered, true);
+  return true;
+}
+
 }  // namespace
 
 void prepare_ui(const Switches& switches) {
   prepare_identity_and_language(switches);
-  // Typefaces belong to the application object and are registered once for it: a second
-  // registration would add every face again.
-  constexpr const char* registered = "tervane-fonts-registered";
-  if (!qApp->property(registered).toBool()) {
-    qApp->setProperty(registered, true);
-    (void)tervane_ui::assets::register_fonts();
-  }
+  if (first_font_registration()) (void)tervane_ui::assets::register_fonts();
 }
 
 Program::Program(QApplication& app, Started started) : Program(app, started.switches) { attach(std::move(started)); }
@@ -157,6 +153,8 @@ Program::Program(QApplication& app, Started started) : Program(app, started.swit
 std::expected<std::unique_ptr<Program>, int> Program::open(QApplication& app, Opening& opening) {
   // The shell is built while the core opens: both take a few milliseconds.
   std::unique_ptr<Program> program(new Program(app, opening.switches()));
+  // The shell's first text has waited for typefaces registered beside it; what follows finds them too.
+  tervane_ui::assets::await_fonts();
   auto started = opening.finish();
   if (!started) return std::unexpected(started.error());
   program->attach(std::move(*started));
@@ -228,9 +226,14 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     struct Settled {
       ~Settled() { tervane_ui::platform::settle_color_scheme_question(); }
     } settled;
-    if (fontconfig.valid()) fontconfig.wait();
-    prepare_ui(opening->switches());
-    auto font_list = warm_font_list();
+    // The typefaces are registered once fontconfig is ready, beside the window's widgets, which
+    // measure no text until the bar's first; that text waits for them.
+    std::future<void> typefaces;
+    if (first_font_registration()) {
+      typefaces = tervane_ui::assets::register_fonts_beside([&fontconfig] {
+        if (fontconfig.valid()) fontconfig.wait();
+      });
+    }
     {
       auto program = Program::open(app, *opening);
       if (!program) {

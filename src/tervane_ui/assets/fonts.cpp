@@ -2,11 +2,31 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 namespace tervane_ui::assets {
+namespace {
+
+// Raised while faces are registered beside; lowered under the lock once they are in.
+std::atomic<bool> registering{false};
+std::mutex registration_lock;
+std::condition_variable registered;
+
+void registration_ended() {
+  {
+    std::lock_guard held(registration_lock);
+    registering.store(false, std::memory_order_release);
+  }
+  registered.notify_all();
+}
+
+}  // namespace
 
 std::optional<std::string> register_faces(std::span<const Face> faces) {
   if (faces.empty()) return "no typeface files are built in";
@@ -36,6 +56,33 @@ std::optional<PixelFace> register_fonts() {
     return std::nullopt;
   }
   return PixelFace{};
+}
+
+std::future<void> register_fonts_beside(std::function<void()> ready) {
+  registering.store(true, std::memory_order_release);
+  auto work = [ready = std::move(ready)] {
+    struct Ended {
+      ~Ended() { registration_ended(); }
+    } ended;
+    if (ready) ready();
+    (void)register_fonts();
+  };
+  try {
+    return std::async(std::launch::async, [work] {
+      work();
+      (void)QFontDatabase::families();
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: they are registered here and now.
+    work();
+    return {};
+  }
+}
+
+void await_fonts() {
+  if (!registering.load(std::memory_order_acquire)) return;
+  std::unique_lock held(registration_lock);
+  registered.wait(held, [] { return !registering.load(std::memory_order_relaxed); });
 }
 
 }  // namespace tervane_ui::assets

@@ -3,8 +3,16 @@
 // system's families.
 //
 //   std::optional<PixelFace> pixel = register_fonts();   // kept by the application
+//
+// Or beside the window's first widgets, which measure no text: the kit's fonts and the font lists
+// wait for the faces, so the first text is set in them. (A QFont made elsewhere, as the
+// application's, is only resolved once text is measured with it.)
+//
+//   auto registering = register_fonts_beside([&] { fontconfig.wait(); });  // kept while the application lives
 #pragma once
 
+#include <functional>
+#include <future>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +26,15 @@ struct PixelFace {};
 
 // Registers the UI faces, then the pixel faces; answers PixelFace when the second step worked.
 std::optional<PixelFace> register_fonts();
+
+// Registers the UI and pixel faces on a thread of their own once `ready` has returned, then lists
+// the system's faces there, which the first text's fallback looks through. The future ends with
+// the thread; once per application, as `register_fonts`.
+std::future<void> register_fonts_beside(std::function<void()> ready);
+
+// Returns once faces being registered beside are in the font database; at once otherwise. Fonts
+// resolved before that would fall back to the system's families and stay cached so.
+void await_fonts();
 
 // One registration request: every face or an error naming the first that failed (exposed for
 // tests).

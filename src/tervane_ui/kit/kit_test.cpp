@@ -1,5 +1,8 @@
+#include <QFontInfo>
 #include <QMenu>
 #include <QTest>
+#include <chrono>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/motd.hpp"
 #include "tervane_ui/kit/rich.hpp"
+#include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 
@@ -195,6 +199,27 @@ TEST(KitMotd, PixelFaceSizeFollowsRemAndScale) {
     EXPECT_FLOAT_EQ(size.font, c.font) << c.rem << " @" << c.scale;
     EXPECT_NEAR(size.line, c.line, 1e-4) << c.rem << " @" << c.scale;
   }
+}
+
+// In a fresh application, so the faces are not in the font database before the test: a themed
+// font made while they are registered beside waits for them, and its text is then set in them
+// rather than in a system face it would otherwise resolve to and keep.
+TEST(KitFonts, ThemedFontsWaitForFacesRegisteredBeside) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing::test_app();
+        std::promise<void> fontconfig_read;
+        auto registering =
+            assets::register_fonts_beside([ready = fontconfig_read.get_future().share()] { ready.wait(); });
+        auto family = std::async(std::launch::async, [] { return QFontInfo(ui_font(14, 500)).family(); });
+        const bool waited = family.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout;
+        fontconfig_read.set_value();
+        const bool set_in_face = family.get() == QStringLiteral("Space Grotesk");
+        registering.wait();
+        std::exit(waited && set_in_face ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(KitMenu, TwoGroupsSharedHandlersAndHints) {

@@ -9,6 +9,7 @@
 
 #include "tervane_text/characters.hpp"
 #include "tervane_text/utf8.hpp"
+#include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/theme/tokens.hpp"
 
@@ -30,7 +31,10 @@ std::string_view trim_end(std::string_view text) {
   return text.substr(0, static_cast<std::size_t>(kept.data() - text.data()) + kept.size());
 }
 
-bool pixel_face_registered() { return QFontDatabase::families().contains(pixel_family); }
+bool pixel_face_registered() {
+  assets::await_fonts();
+  return QFontDatabase::families().contains(pixel_family);
+}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tervane_ui/assets/assets.hpp"
+#include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/kit/shadow_picture.hpp"
 #include "tervane_ui/runtime/pooled.hpp"
 #include "tervane_ui/theme/qt_theme.hpp"
@@ -131,6 +132,7 @@ namespace {
 // Chinese): left to the system, Han text takes its first CJK face, whose glyph forms may be
 // Japanese, and costs a face loaded for that alone.
 QFont themed_font(const QString& family, float pixel_size, int weight) {
+  assets::await_fonts();
   QStringList families{family};
   for (const auto& extra : context().component.fallback_families) families << QString::fromStdString(extra);
   QFont font(family);
@@ -154,6 +156,7 @@ QFont mono_font(float pixel_size, int weight) {
 }
 
 QFont segment_font(float pixel_size) {
+  assets::await_fonts();
   QFont font(QStringLiteral("DSEG7 Classic"));
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixel_size))));
   return font;

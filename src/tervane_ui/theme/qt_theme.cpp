@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "tervane_ui/assets/fonts.hpp"
+
 namespace tervane_ui::theme {
 
 QColor to_qcolor(spec::Color color) { return QColor::fromHslF(color.h, color.s, color.l, color.a); }
@@ -63,6 +65,7 @@ void apply(const tokens::ComponentTheme& theme, QApplication& app) {
 }
 
 std::vector<std::string> installed_families() {
+  assets::await_fonts();
   std::vector<std::string> families;
   for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
   return families;

@@ -1,6 +1,5 @@
 #include "tervane_ui/features/settings/edit_dialogs.hpp"
 
-#include <QFontDatabase>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "tervane_ui/kit/controls.hpp"
 #include "tervane_ui/settings_dialog/settings_dialog.hpp"
 #include "tervane_ui/settings_dialog/settings_forms.hpp"
+#include "tervane_ui/theme/qt_theme.hpp"
 
 namespace tervane_ui::features::settings {
 namespace {
@@ -269,8 +269,7 @@ EditSpec download_spec(tervane_core::settings::JavaSource source, const std::vec
 }
 
 std::vector<std::string> installed_families() {
-  std::vector<std::string> out;
-  for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
+  std::vector<std::string> out = tervane_ui::theme::installed_families();
   std::ranges::sort(out);
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
