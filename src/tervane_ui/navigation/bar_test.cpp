@@ -2,6 +2,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 
@@ -260,6 +262,44 @@ TEST_F(EnglishBar, GameListFiltersPicksOnEnterAndReopensWhole) {
   click(trigger);
   EXPECT_TRUE(list->search()->text().isEmpty());
   EXPECT_EQ(list->shown().size(), 8u);
+}
+
+// The trigger redraws the bar as its list opens and closes, which makes the list's rows and foot
+// line anew while the list is shown: opened a second time, it still shows both accounts whole,
+// without a scroll bar, and its account details line.
+TEST_F(EnglishBar, AccountListOpenedAgainShowsEveryAccountWhole) {
+  Bar bar;
+  bar.resize(1280, 100);
+  bar.show();
+  CurrentAccount accounts{.choices = {{.id = "a", .name = "Steve", .detail = "Offline", .current = true},
+                                      {.id = "b", .name = "Alex", .detail = "Offline"}},
+                          .manage = [] {}};
+  bar.apply(BarSpec{.account = accounts});
+  auto* trigger = key_of(bar, "navigation-account-trigger");
+  ASSERT_NE(trigger, nullptr);
+  for (int opening = 0; opening < 2; ++opening) {
+    click(trigger);
+    QCoreApplication::processEvents();
+    auto* list = dynamic_cast<ChoicePopover*>(bar.findChild<QWidget*>(QStringLiteral("navigation-account-popover")));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    auto* scroll = list->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "opening " << opening;
+    const QRect shown = scroll->viewport()->rect();
+    for (const char* row : {"navigation-account-choice-0", "navigation-account-choice-1"}) {
+      auto* widget = list->findChild<QWidget*>(QString::fromLatin1(row));
+      ASSERT_NE(widget, nullptr) << row;
+      EXPECT_TRUE(shown.contains(QRect(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size())))
+          << row << " at opening " << opening;
+    }
+    auto* foot = list->findChild<QWidget*>(QStringLiteral("navigation-account-manage"));
+    ASSERT_NE(foot, nullptr);
+    EXPECT_TRUE(foot->isVisible());
+    EXPECT_LE(foot->mapTo(list, QPoint(0, foot->height())).y(), list->height());
+    list->close();
+    QCoreApplication::processEvents();
+  }
 }
 
 TEST_F(EnglishBar, CurrentGameMissingFromTheChoicesKeepsItsTriggerWithoutAMarkedRow) {

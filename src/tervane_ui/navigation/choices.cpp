@@ -236,6 +236,9 @@ void ChoicePopover::apply(ChoiceList list) {
     foot->setObjectName(qs(list_.manage_id));
     foot->setText(qs(*list_.manage));
     foot_box_->layout()->addWidget(foot);
+    // Made while the list may be shown (the trigger redraws the bar as it opens): a child added
+    // to a shown widget stays hidden until shown, and the list's height would leave it out.
+    foot->show();
     foot_ = foot;
   }
   setFixedWidth(static_cast<int>(list_.width) + 16);
@@ -266,6 +269,7 @@ void ChoicePopover::rebuild() {
         content, first == index, list_.selected == index, [this, index] { choose(index); }, rows_);
     row->setObjectName(qs(fmt::format("{}-choice-{}", list_.id, index)));
     rows_layout_->addWidget(row);
+    row->show();  // counted in the rows' height below, as the foot line is
   }
   rows_layout_->addStretch(1);
   // A scroll area asks for a fixed small height of its own: it takes its rows' up to the cap.
