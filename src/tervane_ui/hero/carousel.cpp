@@ -263,7 +263,7 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
-  frame->hud = hud_line(frame->shot, columns_, scene_rows_);
+  frame->hud = hud_line(frame->shot, frame->layout.columns, frame->layout.scene_rows);
   // The chip's face is then loaded on the thread: the window's first frame needs it nowhere else.
   // The font is made here, from the theme, and used only there.
   frame->cells = std::async(std::launch::async, [shot = frame->shot, size = size(), ratio, look = frame->backdrop,
@@ -382,10 +382,10 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     hud_drawn = true;
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
-    hud_ = hud_line(shot_, columns_, scene_rows_);
     const Picture made = picture(shot_, box.width(), box.height(), look.page, look.translucent);
     columns_ = made.layout.columns;
     scene_rows_ = made.layout.scene_rows;
+    hud_ = hud_line(shot_, columns_, scene_rows_);
     paint_cells(p, box, made.layout, painted_rects(made));
   }
   paint_overlay(p, box, hud_drawn);

@@ -75,7 +75,7 @@ Picture picture(const director::Shot& shot, double w, double h, const raster::Rg
 // are left out, so the window's background shows through.
 std::vector<raster::Rect> painted_rects(const Picture& picture);
 
-// The HUD chip's text for a shot, given the last scene grid's size.
+// The HUD chip's text for a shot, given the size of the scene grid it is drawn over.
 std::string hud_line(const director::Shot& shot, int columns, int scene_rows);
 
 class HeroCarousel final : public QWidget {

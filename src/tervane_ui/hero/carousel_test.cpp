@@ -117,6 +117,26 @@ TEST(HeroCarousel, TheFirstFrameDrawnAheadIsTheFrameAPaintWouldDraw) {
   EXPECT_EQ(resized.hero.grab().toImage().size(), QSize(900, 300));
 }
 
+// The launch reveal counts the blocks of the grid it is drawn over: from the first frame on, also
+// the one drawn ahead, and at once after a resize.
+TEST(HeroCarousel, LoadingCountIsOfTheGridItIsDrawnOver) {
+  const auto count_for = [](const HeroCarousel& hero, QSize size) {
+    const GridLayout layout = grid_layout(size.width(), size.height());
+    return hud_line(hero.last_shot(), layout.columns, layout.scene_rows);
+  };
+  Hero h;
+  h.hero.set_mode({.kind = 2, .scene = 4, .value = 0.25f});
+  h.hero.setAttribute(Qt::WA_DontShowOnScreen);
+  h.hero.resize(1003, 377);
+  h.hero.show();
+  h.hero.grab();
+  EXPECT_EQ(h.hero.hud(), count_for(h.hero, QSize(1003, 377)));
+  h.hero.resize(640, 300);
+  h.hero.grab();
+  EXPECT_EQ(h.hero.hud(), count_for(h.hero, QSize(640, 300)));
+  EXPECT_NE(h.hero.hud(), count_for(h.hero, QSize(1003, 377)));
+}
+
 TEST(HeroCarousel, HoveredDotIsTheOneUnderThePointer) {
   Hero h;
   h.hero.grab();
