@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QStringList>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
