@@ -86,12 +86,23 @@ void mask_after(std::string& text, std::string_view key, const MaskRule& rule) {
   }
 }
 
-// Every cookie of a "Cookie:" or "Set-Cookie:" header keeps its name and loses its value.
+// Every cookie of a "Cookie:" or "Set-Cookie:" header keeps its name and loses its value, also
+// where the headers are printed as JSON ("Cookie": "a=b; c=d"), whose value ends at its quote.
 void mask_cookies(std::string& text) {
-  constexpr std::string_view key = "cookie:";
+  constexpr std::string_view key = "cookie";
   for (std::size_t at = find_key(text, key, 0, true); at != std::string::npos; at = find_key(text, key, at + 1, true)) {
-    const std::size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
-    for (std::size_t pair = at + key.size(); pair < line_end;) {
+    std::size_t pair = at + key.size();
+    const bool quoted_key = pair < text.size() && text[pair] == '"';
+    if (quoted_key) ++pair;
+    if (pair >= text.size() || text[pair] != ':') continue;
+    ++pair;
+    std::size_t line_end = std::min(text.find_first_of("\r\n", at), text.size());
+    if (quoted_key) {
+      while (pair < line_end && (text[pair] == ' ' || text[pair] == '\t')) ++pair;
+      if (pair >= line_end || text[pair] != '"') continue;
+      line_end = quoted_end(text, ++pair, '"');
+    }
+    while (pair < line_end) {
       const std::size_t equals = text.find('=', pair);
       if (equals == std::string::npos || equals >= line_end) break;
       std::size_t end = equals + 1;
@@ -99,10 +110,10 @@ void mask_cookies(std::string& text) {
       const std::size_t length = end - equals - 1;
       if (length >= 8 && std::string_view(text).substr(equals + 1, length) != token_placeholder) {
         text.replace(equals + 1, length, token_placeholder);
+        line_end -= length - token_placeholder.size();
         end = equals + 1 + token_placeholder.size();
       }
       pair = end + 1;
-      if (end >= line_end) break;
     }
   }
 }

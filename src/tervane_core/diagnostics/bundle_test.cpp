@@ -169,6 +169,12 @@ TEST(Redactor, SecretsOfEveryShapeSignInAndContentTrafficCarryAreMasked) {
       {"Cookie: theme=dark; session=8f14e45fceea167a5a36dedd4bea2543; __cf_bm=Zx.9q-1_ab",
        "Cookie: theme=dark; session=<token>; __cf_bm=<token>"},
       {"set-cookie: sid=s%3AkE2x9Yt7Qw.AbCdEf; Path=/; HttpOnly", "set-cookie: sid=<token>; Path=/; HttpOnly"},
+      {R"({"Cookie":"session=8f14e45fceea167a5a36dedd4bea2543; theme=dark","Accept":"*/*"})",
+       R"({"Cookie":"session=<token>; theme=dark","Accept":"*/*"})"},
+      {R"({"set-cookie": "sid=s%3AkE2x9Yt7Qw.AbCdEf"})", R"({"set-cookie": "sid=<token>"})"},
+      // The header's line ends where it did before its values were masked.
+      {"Cookie: session=8f14e45fceea167a5a36dedd4bea2543\nlevel=0123456789abcdef",
+       "Cookie: session=<token>\nlevel=0123456789abcdef"},
       {R"({"accessToken":"a6c7e1e5\"c3a64b1b8e4b"})", R"({"accessToken":"<token>"})"},
       {R"({"refresh_token": "M.C507_BAY.0.U -CqS9!bN4Ycc"})", R"({"refresh_token": "<token>"})"},
   };

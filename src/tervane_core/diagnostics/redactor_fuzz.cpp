@@ -85,7 +85,7 @@ constexpr std::string_view credential_keys[] = {
     "eyJ",    "accessToken", "access_token",         "refresh_token", "refreshToken",  "clientToken", "Bearer ",
     "--xuid", "--clientId",  "Session ID is token:", "id_token",      "client_secret", "password"};
 // Header names, matched whatever their case.
-constexpr std::string_view credential_headers[] = {"x-api-key", "cookie:"};
+constexpr std::string_view credential_headers[] = {"x-api-key", "cookie:", "cookie\":"};
 
 std::string blank_placeholders(std::string text) {
   for (const std::string_view placeholder : placeholders) {
