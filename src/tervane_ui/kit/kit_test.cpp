@@ -1,4 +1,5 @@
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <chrono>
@@ -8,8 +9,10 @@
 
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/kit/controls.hpp"
+#include "tervane_ui/kit/dialog.hpp"
 #include "tervane_ui/kit/menu.hpp"
 #include "tervane_ui/kit/motd.hpp"
+#include "tervane_ui/kit/overlay.hpp"
 #include "tervane_ui/kit/rich.hpp"
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
@@ -220,6 +223,38 @@ TEST(KitFonts, ThemedFontsWaitForFacesRegisteredBeside) {
         std::exit(waited && set_in_face ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// A dialog's body is a widget with its own layout: a text that appears in it reaches the
+// dialog's layout only once the body has been laid out again, with nobody asking for a refit.
+TEST(KitOverlay, ADialogGrowsToFitAWrappedTextThatAppearsInItsBody) {
+  testing::test_app();
+  QWidget window;
+  window.resize(1080, 720);
+  auto* root = new OverlayRoot(&window);
+  window.show();
+  auto* panel = new DialogPanel("grow-dialog", "Sign in", 460);
+  auto* body = new QWidget;
+  auto* rows = new QVBoxLayout(body);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->addWidget(new QLabel(QStringLiteral("Username")));
+  auto* hint = new QLabel(QString(QStringLiteral("The password is only sent to the server you chose. ")).repeated(6));
+  hint->setWordWrap(true);
+  hint->hide();
+  rows->addWidget(hint);
+  panel->column()->addWidget(body);
+  root->open_dialog(panel);
+  QCoreApplication::processEvents();
+  const int before = panel->height();
+
+  hint->show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+
+  EXPECT_GT(panel->height(), before);
+  EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+  EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
+  EXPECT_EQ(panel->y(), (window.height() - panel->height()) / 2);
 }
 
 TEST(KitMenu, TwoGroupsSharedHandlersAndHints) {

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <utility>
 
 #include "tervane_ui/i18n/texts.hpp"
@@ -221,6 +222,13 @@ void OverlayRoot::close_dialog(QWidget* panel) {
   relayout();
 }
 
+bool OverlayRoot::event(QEvent* event) {
+  // A panel whose contents changed asks its parent for room once its own layout has run again;
+  // sizing it when it redraws would read hints its child layouts have not worked out yet.
+  if (event->type() == QEvent::LayoutRequest) relayout();
+  return QWidget::event(event);
+}
+
 bool OverlayRoot::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parent() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded)) {
     setGeometry(parentWidget()->rect());
@@ -245,6 +253,21 @@ void OverlayRoot::set_cover(QWidget* cover) {
   relayout();
 }
 
+namespace {
+
+// A panel's size within `room`. A panel of wrapped texts needs the height of the width it gets
+// (a fixed width, mostly), which can be more than its size hint, worked out at another width.
+QSize fitted(const QWidget& panel, QSize room) {
+  QSize size = panel.sizeHint();
+  if (panel.hasHeightForWidth()) {
+    const int width = std::clamp(size.width(), panel.minimumWidth(), panel.maximumWidth());
+    size = QSize(width, std::max(size.height(), panel.heightForWidth(std::min(width, room.width()))));
+  }
+  return size.boundedTo(room);
+}
+
+}  // namespace
+
 void OverlayRoot::relayout() {
   QRegion mask;
   if (cover_) {
@@ -253,7 +276,7 @@ void OverlayRoot::relayout() {
     mask = QRegion(rect());
   }
   if (dialog_) {
-    dialog_->resize(dialog_->sizeHint().boundedTo(this->size() - QSize(32, 32)));
+    dialog_->resize(fitted(*dialog_, this->size() - QSize(32, 32)));
     QSize size = dialog_->size();  // after the panel's own minimum and maximum sizes
     dialog_->move((width() - size.width()) / 2, (height() - size.height()) / 2);
     mask = QRegion(rect());  // the scrim takes every click while a dialog is open
@@ -271,7 +294,7 @@ void OverlayRoot::relayout() {
     veil_->setStyleSheet(QStringLiteral("background: %1").arg(qcolor(shade).name(QColor::HexArgb)));
     veil_->setGeometry(rect());
     for (const auto& covered : covered_) {
-      covered->resize(covered->sizeHint().boundedTo(this->size() - QSize(32, 32)));
+      covered->resize(fitted(*covered, this->size() - QSize(32, 32)));
       covered->move((width() - covered->width()) / 2, (height() - covered->height()) / 2);
       covered->raise();
     }

@@ -88,6 +88,7 @@ class OverlayRoot : public QWidget {
   QWidget* cover() const { return cover_; }
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
