@@ -338,8 +338,8 @@ Bar::Bar(BarSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)
   chips_.push_back(account_chip_);
   chips_.push_back(instance_chip_);
 
-  for (QWidget* watched :
-       std::initializer_list<QWidget*>{leading_group, update_, capsule, trailing_group, account_chip_, instance_chip_}) {
+  for (QWidget* watched : std::initializer_list<QWidget*>{leading_group, update_, capsule, trailing_group,
+                                                          account_chip_, instance_chip_}) {
     watched->installEventFilter(this);
   }
   leading->installEventFilter(this);
@@ -624,6 +624,13 @@ void Bar::place_columns() {
   const int inner =
       std::max(0, column - 2 * page_column_padding + Chip::shadow_room.left() + Chip::shadow_room.right());
   column_->setGeometry(left, 0, inner, bar_height());
+  // A zone that changed its form since has only posted its new size: the window's first frame
+  // can be painted before that is taken, so each chip and its group are laid out first.
+  for (Chip* chip : chips_) {
+    for (QWidget* holder = chip; holder != nullptr && holder != column_; holder = holder->parentWidget()) {
+      if (holder->layout() != nullptr) holder->layout()->activate();
+    }
+  }
   column_->layout()->activate();
   // The Activity key's badge sits over its top right corner.
   const std::size_t activity = static_cast<std::size_t>(Route::Activity);

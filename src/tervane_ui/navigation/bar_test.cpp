@@ -207,6 +207,32 @@ CurrentInstance eight_games(std::vector<std::string>& picked) {
   return games;
 }
 
+// The window's first frame is painted as its first resize, or the live feed's first news, leave
+// the bar, before any posted layout request is taken: the zones are laid out whole at once.
+TEST_F(EnglishBar, ZonesThatWidenOrArriveBeforeTheFirstFrameAreLaidOutWhole) {
+  Bar bar;
+  bar.apply(BarSpec{.account = CurrentAccount{.choices = {}, .add = [] {}}, .instance = std::nullopt});
+  bar.resize(640, 100);
+  bar.show();
+  QCoreApplication::processEvents();
+  const auto whole = [&bar](const char* when) {
+    for (const char* id : {"navigation-account-empty", "navigation-instance-empty"}) {
+      auto* key = key_of(bar, id);
+      ASSERT_NE(key, nullptr) << id;
+      if (!key->isVisibleTo(&bar)) continue;
+      EXPECT_GE(key->width(), key->sizeHint().width()) << id << " " << when;
+      QWidget* chip = key->parentWidget();
+      EXPECT_TRUE(bar.mask().contains(QRect(chip->mapTo(&bar, QPoint(0, 0)), chip->size()).center()))
+          << id << " " << when;
+    }
+  };
+  bar.resize(1080, 100);
+  whole("widened");
+  bar.apply(BarSpec{.account = CurrentAccount{.choices = {}, .add = [] {}}, .instance = CurrentInstance{}});
+  EXPECT_TRUE(key_of(bar, "navigation-instance-empty")->isVisibleTo(&bar));
+  whole("game zone arrived");
+}
+
 TEST_F(EnglishBar, EmptyZonesTakeTheirNarrowAndWideForms) {
   Bar bar;
   int adds = 0;
