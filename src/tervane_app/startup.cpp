@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <thread>
@@ -227,12 +228,15 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
       ~Settled() { tervane_ui::platform::settle_color_scheme_question(); }
     } settled;
     // The typefaces are registered once fontconfig is ready, beside the window's widgets, which
-    // measure no text until the bar's first; that text waits for them.
+    // measure no text until the bar's first; that text waits for them. They lie as files in the
+    // program's fonts folder too, which fontconfig reads from its cache.
     std::future<void> typefaces;
     if (first_font_registration()) {
-      typefaces = tervane_ui::assets::register_fonts_beside([&fontconfig] {
-        if (fontconfig.valid()) fontconfig.wait();
-      });
+      typefaces = tervane_ui::assets::register_fonts_beside(
+          [&fontconfig] {
+            if (fontconfig.valid()) fontconfig.wait();
+          },
+          std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "fonts");
     }
     {
       auto program = Program::open(app, *opening);

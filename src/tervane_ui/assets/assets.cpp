@@ -108,13 +108,13 @@ std::optional<std::span<const std::byte>> Assets::load(std::string_view path) {
 
 std::vector<Face> ui_faces() {
   return {
-      {"Space Grotesk", "Light", embedded_bytes("fonts/SpaceGrotesk-Light.ttf")},
-      {"Space Grotesk", "Regular", embedded_bytes("fonts/SpaceGrotesk-Regular.ttf")},
-      {"Space Grotesk", "Medium", embedded_bytes("fonts/SpaceGrotesk-Medium.ttf")},
-      {"Space Grotesk", "Bold", embedded_bytes("fonts/SpaceGrotesk-Bold.ttf")},
-      {"JetBrains Mono", "Regular", embedded_bytes("fonts/JetBrainsMono-Regular.ttf")},
-      {"JetBrains Mono", "Medium", embedded_bytes("fonts/JetBrainsMono-Medium.ttf")},
-      {"DSEG7 Classic", "Regular", embedded_bytes("fonts/DSEG7Classic-Regular.otf")},
+      {"Space Grotesk", "Light", embedded_bytes("fonts/SpaceGrotesk-Light.ttf"), "SpaceGrotesk-Light.ttf"},
+      {"Space Grotesk", "Regular", embedded_bytes("fonts/SpaceGrotesk-Regular.ttf"), "SpaceGrotesk-Regular.ttf"},
+      {"Space Grotesk", "Medium", embedded_bytes("fonts/SpaceGrotesk-Medium.ttf"), "SpaceGrotesk-Medium.ttf"},
+      {"Space Grotesk", "Bold", embedded_bytes("fonts/SpaceGrotesk-Bold.ttf"), "SpaceGrotesk-Bold.ttf"},
+      {"JetBrains Mono", "Regular", embedded_bytes("fonts/JetBrainsMono-Regular.ttf"), "JetBrainsMono-Regular.ttf"},
+      {"JetBrains Mono", "Medium", embedded_bytes("fonts/JetBrainsMono-Medium.ttf"), "JetBrainsMono-Medium.ttf"},
+      {"DSEG7 Classic", "Regular", embedded_bytes("fonts/DSEG7Classic-Regular.otf"), "DSEG7Classic-Regular.otf"},
   };
 }
 

@@ -64,6 +64,7 @@ struct Face {
   std::string_view family;
   std::string_view style;
   std::span<const std::byte> bytes;
+  std::string_view file;  // its file's name, as it lies in the fonts folder beside the program
 };
 
 // The UI faces in registration order: Space Grotesk (Light, Regular, Medium, Bold), JetBrains

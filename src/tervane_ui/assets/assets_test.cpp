@@ -1,9 +1,13 @@
 #include "tervane_ui/assets/assets.hpp"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,43 @@ TEST_F(Offscreen, EveryFaceLoadsUnderItsFamily) {
   }
   QStringList styles = QFontDatabase::styles("Space Grotesk");
   for (const char* style : {"Light", "Regular", "Medium", "Bold"}) EXPECT_TRUE(styles.contains(style)) << style;
+}
+
+// In a fresh application each, so the faces are not in the font database before: registered
+// beside from a folder of the built-in bytes, the faces come through fontconfig (no application
+// font of Qt's); from a folder that differs, or none, the built-in bytes are registered.
+TEST(AssetsFonts, AFolderOfTheBuiltInFacesIsReadByFontconfigAndAnyOtherIsPassedOver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path own = TERVANE_UI_SOURCE "/assets/fonts";
+  const std::filesystem::path other =
+      std::filesystem::temp_directory_path() /
+      ("tervane-faces-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(other);
+  for (const Face& face : ui_faces()) {
+    std::string bytes(text(face.bytes));
+    if (face.style == "Bold") bytes[bytes.size() / 2] ^= 1;  // a damaged face, of the right size
+    std::ofstream(other / face.file, std::ios::binary) << bytes;
+  }
+  const struct {
+    std::filesystem::path folder;
+    bool through_fontconfig;
+  } cases[] = {{own, true}, {other, false}, {other / "absent", false}};
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          testing::test_app();
+          register_fonts_beside({}, c.folder).wait();
+          const bool as_application_fonts = !QFontDatabase::applicationFontFamilies(0).isEmpty();
+          QFont font(QStringLiteral("JetBrains Mono"));
+          const bool found = QFontInfo(font).family() == QStringLiteral("JetBrains Mono") &&
+                             QFontDatabase::styles(QStringLiteral("Space Grotesk")).size() == 4 &&
+                             QFontDatabase::families().contains(QStringLiteral("DSEG7 Classic"));
+          std::exit(found && as_application_fonts != c.through_fontconfig ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.folder;
+  }
+  std::filesystem::remove_all(other);
 }
 
 }  // namespace

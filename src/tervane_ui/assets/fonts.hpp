@@ -8,9 +8,10 @@
 // wait for the faces, so the first text is set in them. (A QFont made elsewhere, as the
 // application's, is only resolved once text is measured with it.)
 //
-//   auto registering = register_fonts_beside([&] { fontconfig.wait(); });  // kept while the application lives
+//   auto registering = register_fonts_beside([&] { fontconfig.wait(); }, program_folder / "fonts");
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <optional>
@@ -29,8 +30,10 @@ std::optional<PixelFace> register_fonts();
 
 // Registers the UI and pixel faces on a thread of their own once `ready` has returned, then lists
 // the system's faces there, which the first text's fallback looks through. The future ends with
-// the thread; once per application, as `register_fonts`.
-std::future<void> register_fonts_beside(std::function<void()> ready);
+// the thread, and is kept while the application lives; once per application, as `register_fonts`.
+// Where `folder` holds the UI faces as files of the bytes built in, fontconfig reads them from
+// there, from its cache after the first start; otherwise the built-in bytes are registered.
+std::future<void> register_fonts_beside(std::function<void()> ready, std::filesystem::path folder = {});
 
 // Returns once faces being registered beside are in the font database; at once otherwise. Fonts
 // resolved before that would fall back to the system's families and stay cached so.
