@@ -54,10 +54,11 @@ class Offscreen : public ::testing::Test {
 
 TEST_F(Offscreen, EveryIconRendersAndTakesTheColourItIsDrawnWith) {
   for (std::string_view p : Assets::list("")) {
-    auto bytes = Assets::load(p);
-    ASSERT_TRUE(bytes.has_value());
+    auto loaded = Assets::load(p);
+    ASSERT_TRUE(loaded.has_value()) << p;
+    const std::span<const std::byte> bytes = loaded.value_or(std::span<const std::byte>{});
     // Icons draw in currentColor: the caller substitutes the colour before rendering.
-    QByteArray svg(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size()));
+    QByteArray svg(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     svg.replace("currentColor", "#ff0000");
     QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid()) << p;
