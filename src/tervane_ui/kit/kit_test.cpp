@@ -18,6 +18,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/test_app.hpp"
 #include "tervane_ui/theme/tokens.hpp"
+#include "tervane_ui/toast/toast.hpp"
 
 namespace tervane_ui::kit {
 namespace {
@@ -256,6 +257,32 @@ TEST(KitOverlay, ADialogGrowsToFitAWrappedTextThatAppearsInItsBody) {
   EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
   EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
   EXPECT_EQ(panel->y(), (window.height() - panel->height()) / 2);
+}
+
+// The veil over a covered dialog is restyled as the panels are laid out: that must not ask for
+// another layout, round and round, while two dialogs and a notification are open.
+TEST(KitOverlay, StackedDialogsAndNotificationsSettle) {
+  testing::test_app();
+  QWidget window;
+  window.resize(1080, 720);
+  auto* root = new OverlayRoot(&window);
+  window.show();
+  root->open_dialog(new DialogPanel("below-dialog", "Sign in", 460));
+  root->stack_dialog(new DialogPanel("above-dialog", "Add auth server", 420));
+  root->show_toast(toast::Toast::error("Couldn't reach the auth server"));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  struct Count : QObject {
+    int requests = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::LayoutRequest) ++requests;
+      return false;
+    }
+  } count;
+  root->installEventFilter(&count);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(count.requests, 0);
+  EXPECT_EQ(root->covered_dialogs().size(), 1u);
+  EXPECT_EQ(root->notifications().size(), 1u);
 }
 
 TEST(KitMenu, TwoGroupsSharedHandlersAndHints) {

@@ -291,7 +291,9 @@ void OverlayRoot::relayout() {
     }
     const Color shade =
         context().component.colors.overlay.a > 0 ? context().component.colors.overlay : Color{0, 0, 0, 0.28f};
-    veil_->setStyleSheet(QStringLiteral("background: %1").arg(qcolor(shade).name(QColor::HexArgb)));
+    // Restyling asks the root for another layout: only a new shade is set.
+    const QString rule = QStringLiteral("background: %1").arg(qcolor(shade).name(QColor::HexArgb));
+    if (veil_->styleSheet() != rule) veil_->setStyleSheet(rule);
     veil_->setGeometry(rect());
     for (const auto& covered : covered_) {
       covered->resize(fitted(*covered, this->size() - QSize(32, 32)));
