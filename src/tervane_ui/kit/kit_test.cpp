@@ -227,14 +227,21 @@ TEST(KitFonts, ThemedFontsWaitForFacesRegisteredBeside) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// A window of the program's size with its overlay root, shown.
+struct KitOverlay : ::testing::Test {
+  static void SetUpTestSuite() { testing::test_app(); }
+  void SetUp() override {
+    window.resize(1080, 720);
+    root = new OverlayRoot(&window);
+    window.show();
+  }
+  QWidget window;
+  OverlayRoot* root = nullptr;
+};
+
 // A dialog's body is a widget with its own layout: a text that appears in it reaches the
 // dialog's layout only once the body has been laid out again, with nobody asking for a refit.
-TEST(KitOverlay, ADialogGrowsToFitAWrappedTextThatAppearsInItsBody) {
-  testing::test_app();
-  QWidget window;
-  window.resize(1080, 720);
-  auto* root = new OverlayRoot(&window);
-  window.show();
+TEST_F(KitOverlay, ADialogGrowsToFitAWrappedTextThatAppearsInItsBody) {
   auto* panel = new DialogPanel("grow-dialog", "Sign in", 460);
   auto* body = new QWidget;
   auto* rows = new QVBoxLayout(body);
@@ -261,12 +268,7 @@ TEST(KitOverlay, ADialogGrowsToFitAWrappedTextThatAppearsInItsBody) {
 
 // The veil over a covered dialog is restyled as the panels are laid out: that must not ask for
 // another layout, round and round, while two dialogs and a notification are open.
-TEST(KitOverlay, StackedDialogsAndNotificationsSettle) {
-  testing::test_app();
-  QWidget window;
-  window.resize(1080, 720);
-  auto* root = new OverlayRoot(&window);
-  window.show();
+TEST_F(KitOverlay, StackedDialogsAndNotificationsSettle) {
   root->open_dialog(new DialogPanel("below-dialog", "Sign in", 460));
   root->stack_dialog(new DialogPanel("above-dialog", "Add auth server", 420));
   root->show_toast(toast::Toast::error("Couldn't reach the auth server"));
