@@ -397,7 +397,7 @@ function(tervane_benchmarks name)
     return()
   endif()
   add_executable(${name}_bench ${benches})
-  target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name}_bench PRIVATE ${name} ${ARG_LIBS} benchmark::benchmark tervane_benchmark_main)
   tervane_program_beside_changes(${name}_bench benchmarks)
   # Benchmark files parse the same headers as the library's tests: compiled several to a unit
   # too, and held to the same rule on the names they declare.
