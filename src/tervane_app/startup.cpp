@@ -24,7 +24,6 @@
 #include "tervane_core/launcher_service/launcher_service.hpp"
 #include "tervane_core/storage/recovery_note.hpp"
 #include "tervane_core/version.hpp"
-#include "tervane_runtime/shared_library.hpp"
 #include "tervane_ui/assets/fonts.hpp"
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/overlay.hpp"
@@ -67,14 +66,7 @@ bool environment_stays(const tervane_core::platform::Environment& environment) {
 // the UI application start, and the typefaces then find it ready. Nothing happens where the UI
 // library does not use fontconfig.
 std::future<void> warm_fontconfig() {
-  struct Fontconfig {
-    int (*FcInit)() = nullptr;
-  };
-  return std::async(std::launch::async, [] {
-    const auto library = tervane_runtime::load_library<Fontconfig>(
-        "fontconfig", "libfontconfig.so.1", [](auto& resolve, Fontconfig& table) { resolve("FcInit", table.FcInit); });
-    if (library) (void)library->FcInit();
-  });
+  return std::async(std::launch::async, [] { tervane_ui::assets::read_font_configuration(); });
 }
 
 // The built-in themes (embedded files to parse) and the catalogue of the system's language are

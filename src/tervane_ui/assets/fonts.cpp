@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <expected>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -49,9 +50,10 @@ bool folder_holds(const std::filesystem::path& folder, std::span<const Face> fac
   return true;
 }
 
-// Fontconfig's application set: what fontconfig learns of a folder's faces it keeps in its cache,
-// so the next start reads it back instead of taking every face apart again, as registering the
-// built-in bytes does each time. Qt lists the set with the system's faces.
+// The part of fontconfig the program calls itself, loaded on first use (the UI library loads it
+// anyway where it sets text with it). Its application set: what fontconfig learns of a folder's
+// faces it keeps in its cache, so the next start reads it back instead of taking every face apart
+// again, as registering the built-in bytes does each time. Qt lists the set with the system's faces.
 struct Fontconfig {
   struct FontSet {
     int nfont;
@@ -59,20 +61,27 @@ struct Fontconfig {
     void** fonts;
   };
   static constexpr int application_set = 1;  // FcSetApplication
+  int (*FcInit)() = nullptr;
   int (*FcConfigAppFontAddDir)(void*, const unsigned char*) = nullptr;
   void (*FcConfigAppFontClear)(void*) = nullptr;
   FontSet* (*FcConfigGetFonts)(void*, int) = nullptr;
 };
 
-// Adds the folder's faces to fontconfig's application set, before Qt lists the fonts; true when
-// every face is in it. Otherwise the set is left empty.
-bool add_folder(const std::filesystem::path& folder, std::size_t faces) {
+const std::expected<Fontconfig, std::string>& fontconfig() {
   static const auto library = tervane_runtime::load_library<Fontconfig>(
       "fontconfig", "libfontconfig.so.1", [](auto& resolve, Fontconfig& table) {
+        resolve("FcInit", table.FcInit);
         resolve("FcConfigAppFontAddDir", table.FcConfigAppFontAddDir);
         resolve("FcConfigAppFontClear", table.FcConfigAppFontClear);
         resolve("FcConfigGetFonts", table.FcConfigGetFonts);
       });
+  return library;
+}
+
+// Adds the folder's faces to fontconfig's application set, before Qt lists the fonts; true when
+// every face is in it. Otherwise the set is left empty.
+bool add_folder(const std::filesystem::path& folder, std::size_t faces) {
+  const auto& library = fontconfig();
   if (!library) return false;
   const std::string path = folder.string();
   if (library->FcConfigAppFontAddDir(nullptr, reinterpret_cast<const unsigned char*>(path.c_str())) != 0) {
@@ -99,6 +108,10 @@ std::optional<PixelFace> register_pixel_faces() {
 }
 
 }  // namespace
+
+void read_font_configuration() {
+  if (const auto& library = fontconfig()) (void)library->FcInit();
+}
 
 std::optional<std::string> register_faces(std::span<const Face> faces) {
   if (faces.empty()) return "no typeface files are built in";

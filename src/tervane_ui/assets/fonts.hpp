@@ -35,6 +35,10 @@ std::optional<PixelFace> register_fonts();
 // there, from its cache after the first start; otherwise the built-in bytes are registered.
 std::future<void> register_fonts_beside(std::function<void()> ready, std::filesystem::path folder = {});
 
+// Reads fontconfig's configuration and caches now, which its first use would otherwise wait for
+// (a thread's work at start-up). Nothing happens where fontconfig is not to be had.
+void read_font_configuration();
+
 // Returns once faces being registered beside are in the font database; at once otherwise. Fonts
 // resolved before that would fall back to the system's families and stay cached so.
 void await_fonts();
