@@ -176,6 +176,7 @@ Program::Program(QApplication& app, const Switches& switches) : glue_(context_) 
     QRect area = screen->availableGeometry();
     window_->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
   }
+  pixels_.emplace(*window_);
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   shell_ = live::wiring::shell_for(*window_, &glue_);
@@ -183,6 +184,7 @@ Program::Program(QApplication& app, const Switches& switches) : glue_(context_) 
 }
 
 void Program::attach(Started started) {
+  pixels_.reset();  // before the window is shown or resized
   started_ = std::move(started);
   live::wiring::attach(live::wiring::make(started_->backend, glue_, started_->switches.still, started_->switches.page),
                        shell_, *window_);
@@ -195,6 +197,7 @@ void Program::attach(Started started) {
 }
 
 Program::~Program() {
+  pixels_.reset();
   window_.reset();
   tervane_ui::kit::use_context(nullptr);
 }

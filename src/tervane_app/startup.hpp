@@ -25,6 +25,7 @@
 #include "tervane_app/refusal.hpp"
 #include "tervane_app/switches.hpp"
 #include "tervane_core/platform/environment.hpp"
+#include "tervane_ui/kit/pixels_ahead.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/theme/look.hpp"
 
@@ -113,6 +114,8 @@ class Program {
   assets::AppAssets assets_ = assets::AppAssets::standard();
   QAction* quit_ = nullptr;
   std::unique_ptr<QWidget> window_;
+  // The window's pixels are touched while its shell is made and the core opens.
+  std::optional<tervane_ui::kit::PixelsAhead> pixels_;
   tervane_ui::shell::LauncherShell* shell_ = nullptr;
 };
 

@@ -378,7 +378,10 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     hud_ = first->hud;
     columns_ = first->layout.columns;
     scene_rows_ = first->layout.scene_rows;
-    p.drawImage(box.topLeft(), first->cells.get());
+    const QImage cells = first->cells.get();
+    p.drawImage(box.topLeft(), cells);
+    // Its megabytes go back to the system once the frame is shown, not while it is drawn.
+    QMetaObject::invokeMethod(this, [cells] { (void)cells; }, Qt::QueuedConnection);
     hud_drawn = true;
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
