@@ -115,6 +115,8 @@ LauncherShell::LauncherShell(QWidget* parent)
       launch_(std::make_unique<features::launch::Launch>()) {
   setObjectName(QStringLiteral("tervane-shell"));
   setFocusPolicy(Qt::StrongFocus);
+  // Its page background is opaque in every look: what lies under it is not painted first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   QPointer<LauncherShell> weak(this);
   navigation_ = Navigation(Navigation::Hooks{
       .reload_lists = [this] { reload_lists(); },
