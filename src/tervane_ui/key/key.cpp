@@ -108,8 +108,13 @@ QSizeF KeyButton::cap_size() const {
   } else if (!spec_.icon_path().empty()) {
     content += m.icon + gap;
   }
-  QFontMetricsF fm(kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500));
-  content += static_cast<float>(fm.horizontalAdvance(spec_.label_text ? qs(*spec_.label_text) : QString()));
+  const QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
+  QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
+  if (!measured_ || measured_->font != font || measured_->text != label) {
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(label);
+    measured_ = Measured{.font = font, .text = std::move(label), .advance = advance};
+  }
+  content += static_cast<float>(measured_->advance);
   return {std::max(std::ceil(content + 2 * m.padding), spec_.least_width), m.height};
 }
 
@@ -225,7 +230,7 @@ void KeyButton::paintEvent(QPaintEvent*) {
 
   // Content: spinner or icon, then the label, centred as one row.
   QColor ink = kit::qcolor(colors.text);
-  QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
+  const QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
   QFontMetricsF fm(font);
   QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
   float lead = spec_.is_busy ? spinner : (spec_.icon_path().empty() ? 0 : m.icon);

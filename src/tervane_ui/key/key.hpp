@@ -10,8 +10,10 @@
 // is (a text field beside the key keeps it); Tab brings focus and shows the ring.
 #pragma once
 
+#include <QFont>
 #include <QMenu>
 #include <QPointer>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -186,6 +188,14 @@ class KeyButton : public controls::Control {
   QSizeF icon_size() const;
 
   KeySpec spec_;
+  // The label's advance in the font it was measured in: layouts ask for the cap's size many
+  // times over, and each measure would shape the label anew.
+  struct Measured {
+    QFont font;
+    QString text;
+    qreal advance = 0;
+  };
+  mutable std::optional<Measured> measured_;
   QPointer<QMenu> menu_;
   QTimer* spin_ = nullptr;
   int spin_angle_ = 0;

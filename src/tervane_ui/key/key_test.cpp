@@ -82,6 +82,22 @@ TEST(KeyButton, SizesAndSquareIconKeys) {
   EXPECT_EQ(plain.sizeHint(), QSize(34, 34).grownBy(controls::Control::margins));
 }
 
+// The label's measure is kept between layouts: a new label or size is measured anew.
+TEST(KeyButton, ANewLabelOrSizeIsMeasuredAnew) {
+  testing::test_app();
+  assets::register_fonts();
+  KeyButton key(KeySpec("k").label("Play"));
+  const qreal play = key.cap_size().width();
+  EXPECT_EQ(key.cap_size().width(), play);
+  key.apply(KeySpec("k").label("Play the game"));
+  const qreal longer = key.cap_size().width();
+  EXPECT_GT(longer, play);
+  key.apply(KeySpec("k").label("Play the game").size(KeySize::Mini));
+  EXPECT_LT(key.cap_size().width(), longer);
+  key.apply(KeySpec("k").label("Play"));
+  EXPECT_EQ(key.cap_size().width(), play);
+}
+
 TEST(KeyButton, ClicksKeepTheFieldFocusedAndTabShowsTheRing) {
   testing::test_app();
   Window w;
