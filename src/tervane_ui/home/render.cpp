@@ -17,6 +17,7 @@
 #include "tervane_ui/i18n/texts.hpp"
 #include "tervane_ui/kit/frame.hpp"
 #include "tervane_ui/kit/style.hpp"
+#include "tervane_ui/kit/wrapped_label.hpp"
 #include "tervane_ui/platform/platform.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 
@@ -29,11 +30,10 @@ constexpr std::int64_t frame_ms = 16;
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QLabel* text_label(std::string_view text, float size, int weight, QColor colour, const char* id = nullptr) {
-  auto* label = new QLabel(q(text));
+  auto* label = new kit::WrappedLabel(q(text));
   label->setTextFormat(Qt::PlainText);  // game names, world names and sign-in errors come from outside
   if (id != nullptr) label->setObjectName(QString::fromLatin1(id));
   label->setFont(kit::ui_font(size, weight));
-  label->setWordWrap(true);
   // The colour through the palette, not a style sheet: the style-sheet style would polish and
   // draw every label of the page.
   QPalette palette = label->palette();
