@@ -99,6 +99,13 @@ void KeyButton::apply(KeySpec spec) {
   update();
 }
 
+qreal KeyButton::label_advance(const QFont& font, const QString& label) const {
+  if (!measured_ || measured_->font != font || measured_->text != label) {
+    measured_ = Measured{.font = font, .text = label, .advance = QFontMetricsF(font).horizontalAdvance(label)};
+  }
+  return measured_->advance;
+}
+
 QSizeF KeyButton::cap_size() const {
   SizeMetrics m = metrics(spec_.key_size);
   if (spec_.icon_only()) return {std::max(m.height, spec_.least_width), m.height};
@@ -108,13 +115,8 @@ QSizeF KeyButton::cap_size() const {
   } else if (!spec_.icon_path().empty()) {
     content += m.icon + gap;
   }
-  const QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
-  QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
-  if (!measured_ || measured_->font != font || measured_->text != label) {
-    const qreal advance = QFontMetricsF(font).horizontalAdvance(label);
-    measured_ = Measured{.font = font, .text = std::move(label), .advance = advance};
-  }
-  content += static_cast<float>(measured_->advance);
+  content += static_cast<float>(label_advance(kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500),
+                                              spec_.label_text ? qs(*spec_.label_text) : QString()));
   return {std::max(std::ceil(content + 2 * m.padding), spec_.least_width), m.height};
 }
 
@@ -231,10 +233,10 @@ void KeyButton::paintEvent(QPaintEvent*) {
   // Content: spinner or icon, then the label, centred as one row.
   QColor ink = kit::qcolor(colors.text);
   const QFont font = kit::ui_font(kit::rem(m.label_rem), spec_.is_strong ? 600 : 500);
-  QFontMetricsF fm(font);
   QString label = spec_.label_text ? qs(*spec_.label_text) : QString();
+  const qreal advance = label_advance(font, label);
   float lead = spec_.is_busy ? spinner : (spec_.icon_path().empty() ? 0 : m.icon);
-  float width = lead + (lead > 0 && !label.isEmpty() ? gap : 0) + static_cast<float>(fm.horizontalAdvance(label));
+  float width = lead + (lead > 0 && !label.isEmpty() ? gap : 0) + static_cast<float>(advance);
   qreal x = cap.center().x() - width / 2;
   if (spec_.is_busy) {
     QRectF ring(x + 1.5, cap.center().y() - spinner / 2 + 1.5, spinner - 3, spinner - 3);
@@ -250,7 +252,7 @@ void KeyButton::paintEvent(QPaintEvent*) {
   if (!label.isEmpty()) {
     p.setPen(ink);
     p.setFont(font);
-    QRectF text(x + lead + (lead > 0 ? gap : 0), cap.top(), fm.horizontalAdvance(label) + 1, cap.height());
+    QRectF text(x + lead + (lead > 0 ? gap : 0), cap.top(), advance + 1, cap.height());
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, label);
   }
   // What was drawn ahead is in the picture caches now: the key lets go of its copies.

@@ -186,6 +186,8 @@ class KeyButton : public controls::Control {
   Drawing drawing(const Body& body, const FaceColors& colors) const;
   QColor icon_tint(const FaceColors& colors) const;
   QSizeF icon_size() const;
+  // The label's advance in that font, measured again only for a new label or font.
+  qreal label_advance(const QFont& font, const QString& label) const;
 
   KeySpec spec_;
   // The label's advance in the font it was measured in: layouts ask for the cap's size many
