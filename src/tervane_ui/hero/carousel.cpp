@@ -216,14 +216,14 @@ void paint_hud(QPainter& p, const QRectF& inner, const QFont& font, const QStrin
 
 }  // namespace
 
-// The first frame's cells and HUD chip, worked out and drawn into a picture of their own on a
-// thread from the moment the hero is laid out, so the first paint only lays that picture on:
-// plain values and a font made for the thread in, a picture out. Of Qt's shared state only the
-// font database is read there, which Qt guards; the hero waits for the drawing when it goes, so
-// none outlives the application. What it was drawn for decides whether the first paint may show
-// it. The cells are opaque and drawn without smoothing, so laying them on at whole device pixels
-// gives the pixels filling them there would, and the chip over them blends as it does on the
-// window.
+// The first frame's cells, worked out and drawn into a picture of their own on a thread from the
+// moment the hero is laid out, so the first paint only lays that picture on: plain values in, a
+// picture out. The hero waits for the drawing when it goes, so none outlives the application. What
+// it was drawn for decides whether the first paint may show it. The cells are opaque and drawn
+// without smoothing, so laying them on at whole device pixels gives the pixels filling them there
+// would. The HUD chip is painted over them on the window: its face, loaded on the thread, held
+// Qt's font database while the window's own first text waited for it, the longer in Chinese,
+// where the chip's text takes a second face.
 struct HeroCarousel::FirstFrame {
   QSize size;
   qreal ratio = 1;
@@ -231,7 +231,7 @@ struct HeroCarousel::FirstFrame {
   director::Shot shot;
   GridLayout layout;
   std::string hud;
-  std::future<QImage> cells;  // transparent between the cells, with the HUD chip
+  std::future<QImage> cells;  // transparent between the cells
 };
 
 HeroCarousel::HeroCarousel(QWidget* parent)
@@ -264,29 +264,17 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
   frame->hud = hud_line(frame->shot, frame->layout.columns, frame->layout.scene_rows);
-  // The chip's face is then loaded on the thread: the window's first frame needs it nowhere else.
-  // The font is made here, from the theme, and used only there.
-  frame->cells = std::async(std::launch::async, [shot = frame->shot, size = size(), ratio, look = frame->backdrop,
-                                                 layout = frame->layout, hud = q(frame->hud),
-                                                 font = frame->hud.empty() ? QFont() : hud_font()]() mutable {
-    // Its face and engines are the thread's own, and go with the thread (a QFont cannot be moved
-    // from, only swapped).
-    QFont hud_face;
-    hud_face.swap(font);
-    const auto rects = painted_rects(picture(shot, size.width(), size.height(), look.page, look.translucent));
-    QImage cells(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    cells.setDevicePixelRatio(ratio);
-    cells.fill(Qt::transparent);
-    QPainter p(&cells);
-    const QRectF box(QPointF(0, 0), QSizeF(size));
-    paint_cells(p, box, layout, rects);
-    if (!hud.isEmpty()) {
-      p.setRenderHint(QPainter::Antialiasing, true);
-      p.setClipping(false);
-      paint_hud(p, overlay_inner(box), hud_face, hud);
-    }
-    return cells;
-  });
+  frame->cells = std::async(
+      std::launch::async, [shot = frame->shot, size = size(), ratio, look = frame->backdrop, layout = frame->layout] {
+        const auto rects = painted_rects(picture(shot, size.width(), size.height(), look.page, look.translucent));
+        QImage cells(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        cells.setDevicePixelRatio(ratio);
+        cells.fill(Qt::transparent);
+        QPainter p(&cells);
+        const QRectF box(QPointF(0, 0), QSizeF(size));
+        paint_cells(p, box, layout, rects);
+        return cells;
+      });
   first_frame_ = std::move(frame);
 }
 
@@ -372,7 +360,6 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
   const Backdrop look = backdrop();
   const QRectF box = rect();
   QPainter p(this);
-  bool hud_drawn = false;
   if (auto first = take_first_frame(look)) {
     shot_ = first->shot;
     hud_ = first->hud;
@@ -381,8 +368,8 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     const QImage cells = first->cells.get();
     p.drawImage(box.topLeft(), cells);
     // Its megabytes go back to the system once the frame is shown, not while it is drawn.
-    QMetaObject::invokeMethod(this, [cells] { (void)cells; }, Qt::QueuedConnection);
-    hud_drawn = true;
+    QMetaObject::invokeMethod(
+        this, [cells] { (void)cells; }, Qt::QueuedConnection);
   } else {
     shot_ = director_.frame(seconds_(), platform::motion_reduced());
     const Picture made = picture(shot_, box.width(), box.height(), look.page, look.translucent);
@@ -391,7 +378,7 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     hud_ = hud_line(shot_, columns_, scene_rows_);
     paint_cells(p, box, made.layout, painted_rects(made));
   }
-  paint_overlay(p, box, hud_drawn);
+  paint_overlay(p, box);
 }
 
 void HeroCarousel::paint_wallpaper(const std::filesystem::path& picture) {
@@ -420,10 +407,10 @@ std::vector<QRectF> HeroCarousel::dot_boxes(const QRectF& box) const {
   return boxes;
 }
 
-void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box, bool hud_drawn) {
+void HeroCarousel::paint_overlay(QPainter& p, const QRectF& box) {
   p.setRenderHint(QPainter::Antialiasing, true);
   const QRectF inner = overlay_inner(box);
-  if (!hud_.empty() && !hud_drawn) paint_hud(p, inner, hud_font(), q(hud_));
+  if (!hud_.empty()) paint_hud(p, inner, hud_font(), q(hud_));
   if (director_.mode().kind != ModeKind::Slides) {
     copy_slide_.reset();
     return;

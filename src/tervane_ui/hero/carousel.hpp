@@ -128,8 +128,8 @@ class HeroCarousel final : public QWidget {
   std::unique_ptr<FirstFrame> take_first_frame(const Backdrop& backdrop);
 
   void tick();
-  // The HUD chip is left out where the first frame's picture holds it.
-  void paint_overlay(QPainter& painter, const QRectF& box, bool hud_drawn);
+  // The HUD chip, the copy block and the slide dots over the cells.
+  void paint_overlay(QPainter& painter, const QRectF& box);
   // The scene's eyebrow, title and caption at the lower left, as far as they have entered.
   void paint_copy(QPainter& painter, const QRectF& inner);
   void paint_dots(QPainter& painter, const QRectF& box, bool reduced);
