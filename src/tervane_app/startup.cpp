@@ -205,6 +205,10 @@ Program::~Program() {
 int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
+  // The pool's threads are made first, which the first frame's drawings ahead then find ready:
+  // made beside fontconfig's read of its configuration, which the first text waits for, they
+  // slowed that read by about a tenth.
+  tervane_ui::runtime::start_pool_threads(8);
   auto fontconfig = environment_stays(environment) ? warm_fontconfig() : std::future<void>{};
   auto themes = warm_themes_and_words(tervane_ui::i18n::locale_of(tervane_ui::i18n::Language::System));
   auto opening = begin(environment);
@@ -215,8 +219,6 @@ int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
     QApplication app(argc, argv);
     // The language's catalogue is parsed while fontconfig still reads its configuration.
     prepare_identity_and_language(opening->switches());
-    // And the pool's threads are made, which the first frame's drawings ahead then find ready.
-    tervane_ui::runtime::start_pool_threads(8);
     // And the desktop is asked for its look: the first window finds the answer come.
     if (!opening->switches().appearance) tervane_ui::platform::ask_color_scheme_ahead();
     struct Settled {
