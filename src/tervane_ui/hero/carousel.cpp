@@ -230,7 +230,6 @@ struct HeroCarousel::FirstFrame {
   Backdrop backdrop;
   director::Shot shot;
   GridLayout layout;
-  std::string hud;
   std::future<QImage> cells;  // transparent between the cells
 };
 
@@ -263,7 +262,6 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
-  frame->hud = hud_line(frame->shot, frame->layout.columns, frame->layout.scene_rows);
   frame->cells = std::async(
       std::launch::async, [shot = frame->shot, size = size(), ratio, look = frame->backdrop, layout = frame->layout] {
         const auto rects = painted_rects(picture(shot, size.width(), size.height(), look.page, look.translucent));
@@ -362,7 +360,6 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (auto first = take_first_frame(look)) {
     shot_ = first->shot;
-    hud_ = first->hud;
     columns_ = first->layout.columns;
     scene_rows_ = first->layout.scene_rows;
     const QImage cells = first->cells.get();
@@ -375,9 +372,9 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     const Picture made = picture(shot_, box.width(), box.height(), look.page, look.translucent);
     columns_ = made.layout.columns;
     scene_rows_ = made.layout.scene_rows;
-    hud_ = hud_line(shot_, columns_, scene_rows_);
     paint_cells(p, box, made.layout, painted_rects(made));
   }
+  hud_ = hud_line(shot_, columns_, scene_rows_);
   paint_overlay(p, box);
 }
 
