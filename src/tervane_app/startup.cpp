@@ -205,11 +205,12 @@ Program::~Program() {
 int run(int argc, char** argv, const std::function<void(Program&)>& shown) {
   // Read once, here, before the log, the core's threads or the UI exist.
   const auto environment = tervane_core::platform::current_environment();
-  // The pool's threads are made first, which the first frame's drawings ahead then find ready:
-  // made beside fontconfig's read of its configuration, which the first text waits for, they
-  // slowed that read by about a tenth.
-  tervane_ui::runtime::start_pool_threads(8);
+  // Fontconfig's read of its configuration, which the first text waits for, starts first. The
+  // pool's threads, which the first frame's drawings ahead then find ready, are made right after:
+  // made before it, they held its start back by the half millisecond they take; made later,
+  // beside the UI application, they slowed the read by about a tenth.
   auto fontconfig = environment_stays(environment) ? warm_fontconfig() : std::future<void>{};
+  tervane_ui::runtime::start_pool_threads(8);
   auto themes = warm_themes_and_words(tervane_ui::i18n::locale_of(tervane_ui::i18n::Language::System));
   auto opening = begin(environment);
   if (!opening) return opening.error();
