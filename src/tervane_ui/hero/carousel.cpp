@@ -21,6 +21,7 @@
 #include "tervane_ui/kit/style.hpp"
 #include "tervane_ui/pictures/picture_cache.hpp"
 #include "tervane_ui/platform/platform.hpp"
+#include "tervane_ui/runtime/pooled.hpp"
 #include "tervane_ui/runtime/timers.hpp"
 
 namespace tervane_ui::hero::hero_carousel {
@@ -225,6 +226,9 @@ void paint_hud(QPainter& p, const QRectF& inner, const QFont& font, const QStrin
 // Qt's font database while the window's own first text waited for it, the longer in Chinese,
 // where the chip's text takes a second face.
 struct HeroCarousel::FirstFrame {
+  ~FirstFrame() {
+    if (cells.valid()) cells.wait();
+  }
   QSize size;
   qreal ratio = 1;
   Backdrop backdrop;
@@ -262,16 +266,22 @@ void HeroCarousel::resizeEvent(QResizeEvent* event) {
   frame->backdrop = backdrop();
   frame->shot = director_.frame(seconds_(), platform::motion_reduced());
   frame->layout = grid_layout(width(), height());
-  frame->cells = std::async(
-      std::launch::async, [shot = frame->shot, size = size(), ratio, look = frame->backdrop, layout = frame->layout] {
+  // On one of the pool's threads, made ahead and idle by now: a thread of its own took a
+  // while to start.
+  auto drawn = std::make_shared<std::promise<QImage>>();
+  frame->cells = drawn->get_future();
+  runtime::start_pooled(
+      [drawn, shot = frame->shot, size = size(), ratio, look = frame->backdrop, layout = frame->layout] {
         const auto rects = painted_rects(picture(shot, size.width(), size.height(), look.page, look.translucent));
         QImage cells(size * ratio, QImage::Format_ARGB32_Premultiplied);
         cells.setDevicePixelRatio(ratio);
         cells.fill(Qt::transparent);
-        QPainter p(&cells);
-        const QRectF box(QPointF(0, 0), QSizeF(size));
-        paint_cells(p, box, layout, rects);
-        return cells;
+        {
+          QPainter p(&cells);
+          const QRectF box(QPointF(0, 0), QSizeF(size));
+          paint_cells(p, box, layout, rects);
+        }
+        drawn->set_value(std::move(cells));
       });
   first_frame_ = std::move(frame);
 }
