@@ -198,7 +198,7 @@ QRectF overlay_inner(const QRectF& box) {
 QFont hud_font() {
   QFont font = kit::mono_font(kit::rem(0.75f));
   // The HUD's lines use none of the face's code ligatures: set without the shaper, they look the
-  // same and the first frame does not wait for the face's ligature tables.
+  // same and the face's ligature tables are never read.
   font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
 }
@@ -222,9 +222,8 @@ void paint_hud(QPainter& p, const QRectF& inner, const QFont& font, const QStrin
 // picture out. The hero waits for the drawing when it goes, so none outlives the application. What
 // it was drawn for decides whether the first paint may show it. The cells are opaque and drawn
 // without smoothing, so laying them on at whole device pixels gives the pixels filling them there
-// would. The HUD chip is painted over them on the window: its face, loaded on the thread, held
-// Qt's font database while the window's own first text waited for it, the longer in Chinese,
-// where the chip's text takes a second face.
+// would. No text is drawn on the thread: a face loaded there holds Qt's font database while the
+// window's own first text waits for it.
 struct HeroCarousel::FirstFrame {
   ~FirstFrame() {
     if (cells.valid()) cells.wait();
@@ -364,6 +363,10 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     return;
   }
   showed_wallpaper_ = false;
+  // The HUD chip shows from the hero's second frame on, asked for at once: its face is loaded for
+  // the chip alone, in Chinese with the CJK face at its metrics and the system's fallbacks, which
+  // the window's first frame would wait about a millisecond for.
+  const bool chip = painted_;
   painted_ = true;
   const Backdrop look = backdrop();
   const QRectF box = rect();
@@ -384,7 +387,12 @@ void HeroCarousel::paintEvent(QPaintEvent*) {
     scene_rows_ = made.layout.scene_rows;
     paint_cells(p, box, made.layout, painted_rects(made));
   }
-  hud_ = hud_line(shot_, columns_, scene_rows_);
+  if (chip) {
+    hud_ = hud_line(shot_, columns_, scene_rows_);
+  } else {
+    hud_.clear();
+    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+  }
   paint_overlay(p, box);
 }
 

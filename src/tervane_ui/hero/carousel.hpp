@@ -99,6 +99,7 @@ class HeroCarousel final : public QWidget {
 
   const director::Director& director() const { return director_; }
   const director::Shot& last_shot() const { return shot_; }
+  // The HUD chip's line as last painted; empty where none showed, as in the hero's first frame.
   const std::string& hud() const { return hud_; }
   // The copy block's entrance as last painted, 0..1 (eased), and the slide dot under the pointer.
   float copy_entrance() const { return copy_entrance_; }

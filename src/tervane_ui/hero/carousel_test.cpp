@@ -41,6 +41,7 @@ TEST(HeroCarousel, PaintsFramesOnItsClockAndSwitchesSlidesByDot) {
   hero.use_clock([&timers] { return std::chrono::duration<double>(timers.now()).count(); });
   hero.resize(1280, 448);
   hero.grab();
+  hero.grab();  // the HUD chip comes with the second frame
   EXPECT_EQ(hero.hud(), "Time 05:04");
   EXPECT_EQ(hero.last_shot().current.scene.kind, Kind::Dawn);
   // The third dot from the left sits just left of the last one at the right end of the column.
@@ -93,19 +94,22 @@ TEST(HeroCarousel, TheFirstFrameDrawnAheadIsTheFrameAPaintWouldDraw) {
   // At the odd size cell edges fall between pixels, where the two must round alike.
   for (const QSize size : {QSize(1280, 448), QSize(1003, 377)}) {
     for (const bool translucent : {false, true}) {
-      Hero h;
-      h.hero.resize(size);
       theme::look::Context look;
       if (translucent) look.component.colors.background = look.component.colors.background.with_alpha(0.5f);
       kit::use_context(&look);
-      h.hero.setAttribute(Qt::WA_DontShowOnScreen);
-      h.hero.show();  // laid out: the first frame is drawn from here on
-      EXPECT_TRUE(h.hero.drawing_first_frame());
-      const QImage ahead = h.hero.grab().toImage();
-      EXPECT_FALSE(h.hero.drawing_first_frame());
-      const QImage painted = h.hero.grab().toImage();  // the same moment, drawn in the paint
-      EXPECT_EQ(ahead, painted) << size.width() << " " << translucent;
-      EXPECT_EQ(h.hero.hud(), "Time 05:04");
+      Hero ahead;
+      ahead.hero.resize(size);
+      ahead.hero.setAttribute(Qt::WA_DontShowOnScreen);
+      ahead.hero.show();  // laid out: the first frame is drawn from here on
+      EXPECT_TRUE(ahead.hero.drawing_first_frame());
+      // Laid out at another size first, this one draws its first frame, of the same moment, in the paint.
+      Hero painted;
+      painted.hero.resize(size / 2);
+      painted.hero.setAttribute(Qt::WA_DontShowOnScreen);
+      painted.hero.show();
+      painted.hero.resize(size);
+      EXPECT_EQ(ahead.hero.grab().toImage(), painted.hero.grab().toImage()) << size.width() << " " << translucent;
+      EXPECT_FALSE(ahead.hero.drawing_first_frame());
       kit::use_context(nullptr);
     }
   }
@@ -117,8 +121,20 @@ TEST(HeroCarousel, TheFirstFrameDrawnAheadIsTheFrameAPaintWouldDraw) {
   EXPECT_EQ(resized.hero.grab().toImage().size(), QSize(900, 300));
 }
 
-// The launch reveal counts the blocks of the grid it is drawn over: from the first frame on, also
-// the one drawn ahead, and at once after a resize.
+// The HUD chip's face is not loaded for the window's first frame: the chip comes with the next,
+// asked for at once, also where nothing moves and no tick paints.
+TEST(HeroCarousel, HudChipComesWithTheFrameAfterTheFirst) {
+  Hero h;
+  h.hero.setAttribute(Qt::WA_DontShowOnScreen);
+  h.hero.show();
+  const QImage first = h.hero.grab().toImage();
+  EXPECT_EQ(h.hero.hud(), "");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(h.hero.hud(), "Time 05:04");
+  EXPECT_NE(h.hero.grab().toImage(), first);
+}
+
+// The launch reveal counts the blocks of the grid it is drawn over, also at once after a resize.
 TEST(HeroCarousel, LoadingCountIsOfTheGridItIsDrawnOver) {
   const auto count_for = [](const HeroCarousel& hero, QSize size) {
     const GridLayout layout = grid_layout(size.width(), size.height());
@@ -130,6 +146,7 @@ TEST(HeroCarousel, LoadingCountIsOfTheGridItIsDrawnOver) {
   h.hero.resize(1003, 377);
   h.hero.show();
   h.hero.grab();
+  QCoreApplication::processEvents();  // the frame the chip comes with
   EXPECT_EQ(h.hero.hud(), count_for(h.hero, QSize(1003, 377)));
   h.hero.resize(640, 300);
   h.hero.grab();
