@@ -133,6 +133,9 @@ struct Scene::Gpu {
   tervane_gpu::Quads quads;
   // Ordered by the keys' bytes, which breaks ties between equally old entries on eviction.
   std::map<std::string, Cached, std::less<>> cache;
+  // The frames' target, kept while the view keeps its size: made anew for every frame, its
+  // allocation and first touches took about half of a pan frame.
+  std::optional<tervane_gpu::Framebuffer> target;
 
   // Stamps the entry under `key`, uploading the image when the key is new.
   template <class MakePixels>
@@ -221,8 +224,13 @@ std::expected<frame::MapFrame, frame::Error> Scene::render(const frame::Framing&
     if (!stamped) return std::unexpected(render_error(stamped.error()));
   }
 
-  auto target = tervane_gpu::Framebuffer::create(width, height);
-  if (!target) return std::unexpected(render_error(target.error()));
+  if (!gpu.target || gpu.target->width() != width || gpu.target->height() != height) {
+    gpu.target.reset();
+    auto made = tervane_gpu::Framebuffer::create(width, height);
+    if (!made) return std::unexpected(render_error(made.error()));
+    gpu.target.emplace(std::move(*made));
+  }
+  const tervane_gpu::Framebuffer* target = &*gpu.target;
 
   // All rectangles in one vertex buffer, one 16-byte record a draw; the sprites' opacities in
   // one uniform buffer at the driver's offset alignment.

@@ -249,6 +249,24 @@ TEST(Scene, RowsHoldExactlyTheirPixelsWhateverTheWidth) {
   EXPECT_TRUE(same_pixels(made->pixels, request.reference(), 65));
 }
 
+// The frames share their target while the size stays: each holds only its own pixels, after
+// frames of its size and of others.
+TEST(Scene, AFrameHoldsOnlyItsOwnPixelsAfterFramesOfThisSizeAndOthers) {
+  auto scene = make_scene();
+  ASSERT_TRUE(scene);
+  Request tiled;
+  tiled.tiles = tiles_around_origin();
+  Request narrow;
+  narrow.width = 65;
+  narrow.height = 9;
+  narrow.tiles = {{"t", tile_image(31), -40, -8, 100}};
+  const Request empty;
+  for (const Request* request :
+       std::initializer_list<const Request*>{&tiled, &narrow, &tiled, &empty, &narrow, &tiled}) {
+    EXPECT_TRUE(matches_reference(*scene, *request)) << request->width << " x " << request->height;
+  }
+}
+
 TEST(Scene, TilesReplaceWhatLiesBelowAlphaIncluded) {
   auto scene = make_scene();
   ASSERT_TRUE(scene);

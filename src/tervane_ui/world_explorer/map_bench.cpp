@@ -6,13 +6,12 @@
 // 16.7 on llvmpipe) against one bare textured quad filling the same viewport, drawn with plain GL
 // calls beside the scene (one program, one texture, one draw, the same read-back), not through it
 // (`quad_ms`; `vs_quad`, target at most 3). Above a target, the benchmark fails.
-#include <epoxy/gl.h>
-
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include "tervane_gpu/context.hpp"
 #include "tervane_gpu/framebuffer.hpp"
@@ -281,6 +281,8 @@ void GpuPanFrameVsBareQuad(benchmark::State& state) {
   state.counters["frame_ms"] = frame_ms;
   state.counters["quad_ms"] = quad_ms;
   state.counters["vs_quad"] = frame_ms / quad_ms;
+  std::printf("GPU pan frame %.3f ms (at most 16.7), bare quad %.3f ms, ratio %.2f (at most 3)\n", frame_ms, quad_ms,
+              frame_ms / quad_ms);
   if (frame_ms > 16.7) state.SkipWithError("above its target: a pan frame takes longer than 16.7 ms");
   if (frame_ms / quad_ms > 3) state.SkipWithError("above its target: a pan frame costs over 3 bare quads");
 }
