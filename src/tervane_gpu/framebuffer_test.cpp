@@ -56,7 +56,7 @@ TEST(Framebuffer, RowsComeBackTopDownInTheAskedOrder) {
   ASSERT_TRUE(texture && sampler && program) << (program ? "" : program.error().text);
   ASSERT_TRUE(program->bind_texture_unit("image", 0));
   auto quads = Quads::create();
-  auto rect = Buffer::create(floats({-1.0F, 1.0F, 2.0F, -1.0F}));
+  auto rect = Buffer::create(floats({-1.0F, 1.0F, 2.0F, -1.0F, 1.0F}));  // rectangle, opacity
   auto target = Framebuffer::create(4, 4);
   ASSERT_TRUE(quads && rect && target);
 
@@ -66,7 +66,7 @@ TEST(Framebuffer, RowsComeBackTopDownInTheAskedOrder) {
   texture->bind(0);
   sampler->bind(0);
   quads->set_blend(Blend::Replace);
-  quads->draw(*rect, 0);
+  quads->draw(*rect, 0, 1);
 
   std::vector<std::uint8_t> rgba(4 * 4 * 4);
   ASSERT_TRUE(target->read(PixelOrder::Rgba, rgba));

@@ -14,8 +14,10 @@ GpuResult<Quads> Quads::create() {
   glGenVertexArrays(1, &name);
   Quads quads(name);
   glBindVertexArray(name);
-  glEnableVertexAttribArray(0);
-  glVertexAttribDivisor(0, 1);
+  for (GLuint location : {0U, 1U}) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribDivisor(location, 1);
+  }
   glBindVertexArray(0);
   if (glGetError() != GL_NO_ERROR) {
     return std::unexpected(GpuError{GpuError::Kind::Failed, "creating a vertex array failed"});
@@ -33,12 +35,15 @@ void Quads::set_blend(Blend blend) const {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void Quads::draw(const Buffer& records, std::size_t offset) const {
+void Quads::draw(const Buffer& records, std::size_t first, std::size_t count) const {
+  const std::size_t offset = first * record_bytes;
   glBindVertexArray(vertex_array_.get());
   glBindBuffer(GL_ARRAY_BUFFER, records.name());
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): GL takes a buffer offset in a pointer.
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(offset));
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+  // NOLINTBEGIN(performance-no-int-to-ptr): GL takes a buffer offset in a pointer.
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, record_bytes, reinterpret_cast<const void*>(offset));
+  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, record_bytes, reinterpret_cast<const void*>(offset + 16));
+  // NOLINTEND(performance-no-int-to-ptr)
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
 }
 
 }  // namespace tervane_gpu

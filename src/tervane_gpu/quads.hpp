@@ -1,6 +1,6 @@
-// Instanced quads: each draw takes one 16-byte record (four 32-bit floats, attribute location
-// 0, advanced per instance) from a buffer and runs six vertices, two triangles, as one instance.
-// The vertex stage picks its corner from `gl_VertexID`.
+// Instanced quads: each instance takes one 20-byte record from a buffer, a rectangle (four
+// 32-bit floats, attribute location 0) and an opacity (one float, location 1), and runs six
+// vertices, two triangles. The vertex stage picks its corner from `gl_VertexID`.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +25,11 @@ class Quads {
  public:
   static GpuResult<Quads> create();
 
+  static constexpr std::size_t record_bytes = 20;
+
   void set_blend(Blend blend) const;
-  // Draws one instance whose record sits at `offset` bytes in `records`.
-  void draw(const Buffer& records, std::size_t offset) const;
+  // Draws `count` instances, in order, from the records starting with record `first`.
+  void draw(const Buffer& records, std::size_t first, std::size_t count) const;
 
  private:
   explicit Quads(std::uint32_t name) : vertex_array_(name) {}

@@ -1,6 +1,7 @@
 // The two GLSL programs of the map: tiles with their grid lines, and sprites blended over them.
-// Bindings: the image on texture unit 0 (its sampler on the same unit), the uniform block on
-// binding point 2; the per-draw rectangle at attribute location 0.
+// Bindings: the image on texture unit 0 (its sampler on the same unit), the tiles' uniform
+// block on binding point 2; each instance's rectangle at attribute location 0 and its opacity
+// at location 1.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,16 @@ inline constexpr std::uint32_t block_binding = 2;
 // Six corners, two triangles; uv (0, 0) is the image's top-left texel.
 inline constexpr std::string_view vertex = R"(
 layout(location = 0) in vec4 rect;
+layout(location = 1) in float opacity_in;
 out vec2 uv;
+flat out float opacity;
 const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(0.0, 1.0),
                                 vec2(0.0, 1.0), vec2(1.0, 0.0), vec2(1.0, 1.0));
 void main() {
   vec2 c = corners[gl_VertexID];
   gl_Position = vec4(rect.x + c.x * rect.z, rect.y + c.y * rect.w, 0.0, 1.0);
   uv = c;
+  opacity = opacity_in;
 }
 )";
 
@@ -52,14 +56,12 @@ void main() {
 
 inline constexpr std::string_view sprite_fragment = R"(
 in vec2 uv;
+flat in float opacity;
 out vec4 colour;
 uniform sampler2D image;
-layout(std140) uniform Params {
-  vec4 opacity;
-};
 void main() {
   vec4 c = texture(image, uv);
-  colour = vec4(c.rgb, c.a * opacity.x);
+  colour = vec4(c.rgb, c.a * opacity);
 }
 )";
 

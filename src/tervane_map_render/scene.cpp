@@ -4,10 +4,10 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <optional>
-#include <tuple>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "tervane_gpu/buffer.hpp"
 #include "tervane_gpu/context.hpp"
@@ -116,6 +116,85 @@ std::vector<std::uint8_t> scale_to(std::span<const std::uint8_t> pixels, std::ui
   return out;
 }
 
+// A sprite's square of output pixels, clipped to the output.
+struct Box {
+  std::int64_t left, top, right, bottom;  // right and bottom exclusive
+
+  bool overlaps(const Box& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+
+// The sprites' draws, a run of one image each: on llvmpipe a draw costs about as much as the
+// pixels of a small sprite, and a view holds hundreds. A sprite joins the last run of its image
+// unless it overlaps a sprite in a later run, and otherwise starts a run at the end: sprites
+// that overlap are drawn in their order, the others in any. Overlaps are found through a grid
+// of 64-pixel cells over the output.
+class Runs {
+ public:
+  struct Run {
+    const std::string* key;
+    std::vector<std::size_t> sprites;  // indices in the order they were added
+  };
+
+  Runs(std::uint32_t width, std::uint32_t height)
+      : columns_((width + cell - 1) / cell),
+        rows_((height + cell - 1) / cell),
+        width_(width),
+        height_(height),
+        cells_(static_cast<std::size_t>(columns_ * rows_)) {}
+
+  // Adds sprite `index` drawn from the image under `key` (which outlives the runs).
+  void add(std::size_t index, const std::string& key, placement::Corner corner, std::uint32_t size) {
+    const Box box{std::max<std::int64_t>(corner.left, 0), std::max<std::int64_t>(corner.top, 0),
+                  std::min<std::int64_t>(corner.left + size, width_),
+                  std::min<std::int64_t>(corner.top + size, height_)};
+    std::size_t lowest = 0;  // the first run it may join
+    for_cells(box, [&](std::vector<std::size_t>& members) {
+      for (const std::size_t other : members) {
+        if (box.overlaps(placed_[other].box)) lowest = std::max(lowest, placed_[other].run);
+      }
+    });
+    std::size_t run = runs_.size();
+    for (std::size_t r = runs_.size(); r-- > lowest;) {
+      if (*runs_[r].key == key) {
+        run = r;
+        break;
+      }
+    }
+    if (run == runs_.size()) runs_.push_back({&key, {}});
+    runs_[run].sprites.push_back(index);
+    for_cells(box, [&](std::vector<std::size_t>& members) { members.push_back(placed_.size()); });
+    placed_.push_back({box, run});
+  }
+
+  const std::vector<Run>& runs() const { return runs_; }
+
+ private:
+  static constexpr std::int64_t cell = 64;
+  struct Placed {
+    Box box;
+    std::size_t run;
+  };
+
+  template <class Visit>
+  void for_cells(const Box& box, Visit&& visit) {
+    for (std::int64_t row = box.top / cell; row * cell < box.bottom; ++row) {
+      for (std::int64_t column = box.left / cell; column * cell < box.right; ++column) {
+        visit(cells_[static_cast<std::size_t>(row * columns_ + column)]);
+      }
+    }
+  }
+
+  std::int64_t columns_;
+  std::int64_t rows_;
+  std::int64_t width_;
+  std::int64_t height_;
+  std::vector<std::vector<std::size_t>> cells_;  // the placed sprites touching each cell
+  std::vector<Placed> placed_;
+  std::vector<Run> runs_;
+};
+
 std::string sprite_key(const frame::Sprite& sprite) {
   return "sprite:" + sprite.key + ":" + std::to_string(sprite.size);
 }
@@ -177,21 +256,20 @@ std::expected<Scene, frame::Error> Scene::create() {
   if (!tile_program) return std::unexpected(render_error(tile_program.error()));
   auto sprite_program = tervane_gpu::Program::create("map-sprite", programs::vertex, programs::sprite_fragment);
   if (!sprite_program) return std::unexpected(render_error(sprite_program.error()));
-  for (const auto& [program, image, block] :
-       {std::tuple{&*tile_program, "tile", "Globals"}, std::tuple{&*sprite_program, "image", "Params"}}) {
+  for (const auto& [program, image] : {std::pair{&*tile_program, "tile"}, std::pair{&*sprite_program, "image"}}) {
     if (auto bound = program->bind_texture_unit(image, programs::image_unit); !bound) {
       return std::unexpected(render_error(bound.error()));
     }
-    if (auto bound = program->bind_block(block, programs::block_binding); !bound) {
-      return std::unexpected(render_error(bound.error()));
-    }
+  }
+  if (auto bound = tile_program->bind_block("Globals", programs::block_binding); !bound) {
+    return std::unexpected(render_error(bound.error()));
   }
   auto sampler = tervane_gpu::Sampler::create_nearest();
   if (!sampler) return std::unexpected(render_error(sampler.error()));
   auto quads = tervane_gpu::Quads::create();
   if (!quads) return std::unexpected(render_error(quads.error()));
-  auto gpu = std::make_unique<Gpu>(Gpu{*context, std::move(*tile_program), std::move(*sprite_program),
-                                       std::move(*sampler), std::move(*quads), {}});
+  auto gpu = std::make_unique<Gpu>(Gpu{
+      *context, std::move(*tile_program), std::move(*sprite_program), std::move(*sampler), std::move(*quads), {}, {}});
   return Scene((*context)->renderer() + " (OpenGL)", std::move(gpu));
 }
 
@@ -232,43 +310,38 @@ std::expected<frame::MapFrame, frame::Error> Scene::render(const frame::Framing&
   }
   const tervane_gpu::Framebuffer* target = &*gpu.target;
 
-  // All rectangles in one vertex buffer, one 16-byte record a draw; the sprites' opacities in
-  // one uniform buffer at the driver's offset alignment.
-  std::vector<float> rects;
-  rects.reserve((tiles.size() + sprites.size()) * 4);
-  for (const auto& tile : tiles) {
-    const auto rect = placement::tile_rect(framing, tile, width, height);
-    rects.insert(rects.end(), rect.begin(), rect.end());
-  }
-  struct Drawn {
-    const frame::Sprite* sprite;
-    std::size_t record;
+  // Every instance's record in one vertex buffer: the tiles', then the sprites' run by run.
+  std::vector<float> records;
+  records.reserve((tiles.size() + sprites.size()) * 5);
+  const auto add_record = [&records](const placement::Rect& rect, float opacity) {
+    records.insert(records.end(), rect.begin(), rect.end());
+    records.push_back(opacity);
   };
-  std::vector<Drawn> drawn;
-  for (const auto& sprite : sprites) {
-    const auto corner = placement::sprite_corner(sprite, width, height);
-    if (!corner) continue;
-    drawn.push_back({&sprite, rects.size() / 4});
-    const auto rect = placement::sprite_rect(*corner, sprite.size, width, height);
-    rects.insert(rects.end(), rect.begin(), rect.end());
+  for (const auto& tile : tiles) add_record(placement::tile_rect(framing, tile, width, height), 1.0F);
+  std::vector<std::string> keys;
+  std::vector<placement::Corner> corners;
+  keys.reserve(sprites.size());
+  corners.reserve(sprites.size());
+  Runs runs(width, height);
+  for (std::size_t i = 0; i < sprites.size(); ++i) {
+    const auto corner = placement::sprite_corner(sprites[i], width, height);
+    keys.push_back(sprite_key(sprites[i]));
+    corners.push_back(corner.value_or(placement::Corner{}));
+    if (corner) runs.add(i, keys.back(), *corner, sprites[i].size);
   }
-  rects.resize(std::max<std::size_t>(rects.size(), 4));
-  auto rect_buffer = tervane_gpu::Buffer::create(bytes(rects));
-  if (!rect_buffer) return std::unexpected(render_error(rect_buffer.error()));
-
-  const std::size_t stride = tervane_gpu::uniform_stride(16);
-  std::vector<std::uint8_t> uniforms(stride * (drawn.size() + 1), 0);
+  for (const auto& run : runs.runs()) {
+    for (const std::size_t i : run.sprites) {
+      add_record(placement::sprite_rect(corners[i], sprites[i].size, width, height),
+                 std::clamp(sprites[i].opacity, 0.0F, 1.0F));
+    }
+  }
+  records.resize(std::max<std::size_t>(records.size(), 5));
+  auto record_buffer = tervane_gpu::Buffer::create(bytes(records));
+  if (!record_buffer) return std::unexpected(render_error(record_buffer.error()));
   const auto values = globals::make(framing, width, height, chunks, regions);
   std::vector<std::uint8_t> globals_bytes(raw(values).begin(), raw(values).end());
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    const float opacity[4] = {std::clamp(drawn[i].sprite->opacity, 0.0F, 1.0F), 0, 0, 0};
-    const auto packed = bytes(opacity);
-    std::memcpy(uniforms.data() + i * stride, packed.data(), packed.size());
-  }
   auto globals_buffer = tervane_gpu::Buffer::create(globals_bytes);
   if (!globals_buffer) return std::unexpected(render_error(globals_buffer.error()));
-  auto params_buffer = tervane_gpu::Buffer::create(uniforms);
-  if (!params_buffer) return std::unexpected(render_error(params_buffer.error()));
 
   target->bind();
   target->clear({0.18F, 0.18F, 0.18F, 1.0F});
@@ -279,14 +352,15 @@ std::expected<frame::MapFrame, frame::Error> Scene::render(const frame::Framing&
   globals_buffer->bind_uniform(programs::block_binding, 0, sizeof values);
   for (std::size_t i = 0; i < tiles.size(); ++i) {
     gpu.cache.find(tiles[i].key)->second.texture.bind(programs::image_unit);
-    gpu.quads.draw(*rect_buffer, i * 16);
+    gpu.quads.draw(*record_buffer, i, 1);
   }
   gpu.sprite_program.use();
   gpu.quads.set_blend(tervane_gpu::Blend::Over);
-  for (std::size_t i = 0; i < drawn.size(); ++i) {
-    gpu.cache.find(sprite_key(*drawn[i].sprite))->second.texture.bind(programs::image_unit);
-    params_buffer->bind_uniform(programs::block_binding, i * stride, 16);
-    gpu.quads.draw(*rect_buffer, drawn[i].record * 16);
+  std::size_t first = tiles.size();
+  for (const auto& run : runs.runs()) {
+    gpu.cache.find(*run.key)->second.texture.bind(programs::image_unit);
+    gpu.quads.draw(*record_buffer, first, run.sprites.size());
+    first += run.sprites.size();
   }
   if (auto drew = gpu.context->check("drawing the map"); !drew) return std::unexpected(render_error(drew.error()));
   gpu.context->flush();

@@ -206,6 +206,37 @@ TEST(Scene, SpriteOpacitiesAreClampedAndBlended) {
   }
 }
 
+// Sprites of one image are drawn together where their order does not show: wherever two
+// overlap, the later one lies over the earlier, whatever images lie between.
+TEST(Scene, OverlappingSpritesKeepTheirOrderAcrossImages) {
+  auto scene = make_scene();
+  ASSERT_TRUE(scene);
+  const auto red = solid(12, 12, 255, 0, 0, 128);
+  const auto blue = solid(12, 12, 0, 0, 255, 128);
+  const auto sprite = [&](bool is_red, double x, double y) {
+    return frame::Sprite{is_red ? "red" : "blue", is_red ? red : blue, x, y, 12, 12, 12, 1.0F};
+  };
+  const struct {
+    const char* name;
+    std::vector<frame::Sprite> sprites;
+  } cases[] = {
+      {"a chain over one spot", {sprite(true, 20, 20), sprite(false, 24, 20), sprite(true, 28, 20)}},
+      {"the third on the first only", {sprite(true, 20, 20), sprite(false, 60, 40), sprite(true, 24, 24)}},
+      {"apart, images interleaved", {sprite(true, 100, 50), sprite(false, 8, 50), sprite(true, 150, 8)}},
+      {"across cell edges",
+       {sprite(false, 62, 30), sprite(true, 66, 34), sprite(false, 70, 30), sprite(true, 126, 60),
+        sprite(false, 130, 62), sprite(true, 60, 30)}},
+      {"past the right edge", {sprite(true, 196, 20), sprite(false, 198, 22), sprite(true, 199, 21)}},
+  };
+  for (const auto& c : cases) {
+    Request request;
+    request.width = 200;
+    request.height = 80;
+    request.sprites = c.sprites;
+    EXPECT_TRUE(matches_reference(*scene, request, 1)) << c.name;
+  }
+}
+
 TEST(Scene, ASpriteJustOffTheLeftIsDrawnOrSkippedButCachedEitherWay) {
   auto scene = make_scene();
   ASSERT_TRUE(scene);
