@@ -10,7 +10,7 @@
 namespace tervane_map_render::placement {
 
 // Left edge x, top edge y, width and height in clip space (y grows upwards, so the height is
-// negative): the per-draw vertex record.
+// negative): the rectangle of an instance's vertex record.
 using Rect = std::array<float, 4>;
 
 // The tile's rectangle, computed in 64 bits and stored as 32-bit floats.
