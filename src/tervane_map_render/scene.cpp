@@ -139,10 +139,9 @@ class Runs {
 
   Runs(std::uint32_t width, std::uint32_t height)
       : columns_((width + cell - 1) / cell),
-        rows_((height + cell - 1) / cell),
         width_(width),
         height_(height),
-        cells_(static_cast<std::size_t>(columns_ * rows_)) {}
+        cells_(static_cast<std::size_t>(columns_ * ((height + cell - 1) / cell))) {}
 
   // Adds sprite `index` drawn from the image under `key` (which outlives the runs).
   void add(std::size_t index, const std::string& key, placement::Corner corner, std::uint32_t size) {
@@ -187,7 +186,6 @@ class Runs {
   }
 
   std::int64_t columns_;
-  std::int64_t rows_;
   std::int64_t width_;
   std::int64_t height_;
   std::vector<std::vector<std::size_t>> cells_;  // the placed sprites touching each cell
