@@ -291,9 +291,13 @@ std::expected<frame::MapFrame, frame::Error> Scene::render(const frame::Framing&
                              [&] { return std::span<const std::uint8_t>(*tile.pixels); });
     if (!stamped) return std::unexpected(render_error(stamped.error()));
   }
+  // Each sprite's cache key, made once: the runs below keep pointing into it.
+  std::vector<std::string> keys;
+  keys.reserve(sprites.size());
   for (const auto& sprite : sprites) {
     std::vector<std::uint8_t> scaled;
-    auto stamped = gpu.stamp(sprite_key(sprite), frame, sprite.size, [&] {
+    keys.push_back(sprite_key(sprite));
+    auto stamped = gpu.stamp(keys.back(), frame, sprite.size, [&] {
       scaled = scale_to(*sprite.pixels, sprite.width, sprite.height, sprite.size);
       return std::span<const std::uint8_t>(scaled);
     });
@@ -316,16 +320,13 @@ std::expected<frame::MapFrame, frame::Error> Scene::render(const frame::Framing&
     records.push_back(opacity);
   };
   for (const auto& tile : tiles) add_record(placement::tile_rect(framing, tile, width, height), 1.0F);
-  std::vector<std::string> keys;
   std::vector<placement::Corner> corners;
-  keys.reserve(sprites.size());
   corners.reserve(sprites.size());
   Runs runs(width, height);
   for (std::size_t i = 0; i < sprites.size(); ++i) {
     const auto corner = placement::sprite_corner(sprites[i], width, height);
-    keys.push_back(sprite_key(sprites[i]));
     corners.push_back(corner.value_or(placement::Corner{}));
-    if (corner) runs.add(i, keys.back(), *corner, sprites[i].size);
+    if (corner) runs.add(i, keys[i], *corner, sprites[i].size);
   }
   for (const auto& run : runs.runs()) {
     for (const std::size_t i : run.sprites) {
